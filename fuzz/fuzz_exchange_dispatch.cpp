@@ -52,16 +52,33 @@ void Check(const Project &p) {
         std::abort(); // a received name carrying a line end would split its record
 }
 
+// The exchange and the dispatcher are made once per process, as the program makes them
+// once per run; each input starts them (and the project) from the same state, so a crash
+// found replays from its input alone.
+struct Harness {
+    CommandExchange exchange{nullptr};
+    ReplyDispatcher dispatcher{&g_project, nullptr, nullptr, nullptr};
+    ReceivedRecords fresh = dispatcher.Received();
+    Harness() {
+        exchange.SetReplyHandler(
+            [this](const uint8_t *payload, int length, uint8_t source) { dispatcher.DispatchReply(payload, length, source); });
+    }
+    void Reset() {
+        SeedProject(g_project);
+        exchange.DropReceived();
+        dispatcher.Received() = fresh;
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2)
         return 0;
-    SeedProject(g_project);
-    CommandExchange exchange(nullptr);
-    ReplyDispatcher dispatcher(&g_project, nullptr, nullptr, nullptr);
-    exchange.SetReplyHandler(
-        [&](const uint8_t *payload, int length, uint8_t source) { dispatcher.DispatchReply(payload, length, source); });
+    static Harness *harness = new Harness; // never destroyed: libFuzzer ends with exit()
+    harness->Reset();
+    CommandExchange &exchange = harness->exchange;
+    ReplyDispatcher &dispatcher = harness->dispatcher;
     const ReadKind kind = ReadKind(data[0] % 7);
     const bool framed = data[0] & 0x80;
     dispatcher.SetReadKind(kind);

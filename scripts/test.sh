@@ -4,6 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
+# The test command builds the program four ways (tests, sanitizers, the package, fuzzing): on a
+# two-core machine a rerun after a small change would otherwise recompile everything each time.
+# The cache keys on paths relative to this folder, so a fresh clone elsewhere still hits it.
+if command -v ccache >/dev/null && [ -z "${TALVIK_NO_CCACHE:-}" ]; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
+
 jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"

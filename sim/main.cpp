@@ -2,9 +2,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "app_paths.h"
 #include "port_names.h"
@@ -33,6 +36,24 @@ bool Dump(SimLine &line, const std::string &path) {
     return true;
 }
 }  // namespace
+
+namespace {
+// Held for the simulator's whole run (the kernel lets go of it when the process dies, even
+// by SIGKILL): a COM link whose owner lock nobody holds was left by a simulator that is gone.
+// True when this process holds it now; the descriptor stays open on purpose.
+bool TakeComOwnerLock(const fs::path &portsDir, int com) {
+    if (com < 1)
+        return false;
+    const fs::path owner = portsDir / (".COM" + std::to_string(com) + ".owner");
+    const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ::close(fd);
+    return false;
+}
+} // namespace
 
 int main(int argc, char **argv) {
     SimOptions opt;
@@ -98,25 +119,34 @@ int main(int argc, char **argv) {
         std::error_code ec;
         fs::create_directories(portsDir, ec);
         // A link left by a simulator that was killed points at a pseudo-terminal that is
-        // gone, or at the very one this run was just given (the system hands the freed
-        // number out again); either way it must not push this run off the number it was
-        // asked for. A link to another live device stays.
+        // gone, at the very one this run was just given, or at one another program now
+        // holds (the system hands a freed number out again at once); none of these may
+        // push this run off the number it was asked for. A simulator that still runs
+        // holds its number's owner lock; a link to another live device stays.
         if (opt.com > 0) {
             const fs::path old = portsDir / ("COM" + std::to_string(opt.com));
-            if (fs::is_symlink(fs::symlink_status(old, ec)) &&
-                (!fs::exists(old, ec) || fs::canonical(old, ec) == fs::path(port->path())))
-                fs::remove(old, ec);
+            if (fs::is_symlink(fs::symlink_status(old, ec))) {
+                const bool leftByAKilledSim = fs::read_symlink(old, ec).string().rfind("/dev/pts/", 0) == 0 &&
+                                              TakeComOwnerLock(portsDir, opt.com);
+                if (!fs::exists(old, ec) || fs::canonical(old, ec) == fs::path(port->path()) || leftByAKilledSim)
+                    fs::remove(old, ec);
+            }
         }
         com = RegisterComLink(portsDir, port->path(), opt.com);
         if (com < 0) {
             cleanupFiles();
             return Fail("cannot register " + port->path() + " in " + portsDir.string());
         }
+        TakeComOwnerLock(portsDir, com);
     }
 
     LineSettings lineSettings;
     lineSettings.baud = opt.baud;
     lineSettings.replyDelay = std::chrono::milliseconds(opt.replyDelayMs);
+    lineSettings.setDelay = std::chrono::milliseconds(opt.setDelayMs);
+    lineSettings.halfDuplex = opt.halfDuplex;
+    lineSettings.turnaround = std::chrono::milliseconds(opt.turnaroundMs);
+    lineSettings.partDelay = std::chrono::milliseconds(opt.partDelayMs);
     TraceFn trace;
     if (opt.trace)
         trace = [](const std::string &line) { std::cerr << line << std::endl; };

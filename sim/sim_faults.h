@@ -20,6 +20,10 @@ struct FaultSettings {
     // ("OK_UPLOAD_PART" and 4: a part and its three resends all go unanswered).
     std::string dropWord;
     size_t dropWordCount = 0;
+    // The first `dropCommandCount` requests whose payload begins with `dropCommand` never
+    // reach their device (lost on the way there, so the device neither acts nor answers).
+    std::string dropCommand;
+    size_t dropCommandCount = 0;
 };
 
 class FaultInjector {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,10 +14,18 @@ namespace {
 // sees bytes trickle in as from a UART, coarse enough not to spin.
 constexpr auto kSlice = std::chrono::milliseconds(2);
 constexpr size_t kTraceBytes = 96;
+// What the far end reads of a byte sent while another transmitter drives the line.
+constexpr uint8_t kGarble = 0xA5;
+
+bool IsUploadPart(const SimFrame &f) {
+    return f.text().rfind("UPLOAD_PART", 0) == 0;
+}
 }  // namespace
 
 SimLine::SimLine(SimNetwork &net, SimPort &port, LineSettings line, FaultSettings faults, TraceFn trace)
-    : m_net(net), m_port(port), m_fd(port.fd()), m_line(line), m_faults(faults), m_trace(std::move(trace)) {}
+    : m_net(net), m_port(port), m_fd(port.fd()), m_line(line), m_faults(faults), m_trace(std::move(trace)) {
+    m_net.dropRequests(faults.dropCommand, faults.dropCommandCount);
+}
 
 SimLine::~SimLine() { stop(); }
 
@@ -169,6 +178,8 @@ void SimLine::dropUnreadReplies() {
 }
 
 void SimLine::run() {
+    if (m_line.halfDuplex)
+        return runHalfDuplex();
     std::vector<uint8_t> buf(4096);
     for (;;) {
         {
@@ -208,12 +219,20 @@ void SimLine::run() {
         }
         for (const auto &req : out.requests)
             trace(TraceLine("->", req));
+        for (const auto &lost : out.lost)
+            trace(TraceLine("x>", lost) + " [lost before the device]");
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_stats.requests += out.requests.size();
         }
+        const bool part = std::any_of(out.requests.begin(), out.requests.end(), IsUploadPart);
         for (const auto &reply : out.replies) {
-            if (!waitUntil(SimClock::now() + m_line.replyDelay))
+            // A SET command is answered once the record is stored, an upload part once the
+            // part is written.
+            const bool stored = reply.text().substr(0, 6) == "OK_SET";
+            const auto extra = (part ? m_line.partDelay : std::chrono::milliseconds(0)) +
+                               (stored ? m_line.setDelay : std::chrono::milliseconds(0));
+            if (!waitUntil(SimClock::now() + m_line.replyDelay + extra))
                 return;
             const auto shaped =
                 m_faults.shape(BuildFrame(reply.dst, reply.src, reply.payload.data(), reply.payload.size()),
@@ -241,5 +260,178 @@ void SimLine::run() {
                 }
             }
         }
+    }
+}
+
+// --- half duplex ------------------------------------------------------------------------
+
+// Takes what the PC has written so far. Its bytes follow each other on the wire at the
+// line's pace from the moment they were written, never before the previous ones are through.
+bool SimLine::readPending() {
+    uint8_t buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return true;
+        if (n < 0) {
+            fail(std::string("read: ") + std::strerror(errno));
+            return false;
+        }
+        if (n == 0)
+            return true;
+        auto start = std::max(SimClock::now(), m_rxFree);
+        for (ssize_t i = 0; i < n; ++i)
+            m_rxQueue.push_back({buf[i], start + LineTime(size_t(i) + 1, m_line.baud)});
+        m_rxFree = start + LineTime(size_t(n), m_line.baud);
+        if (size_t(n) < sizeof buf)
+            return true;
+    }
+}
+
+bool SimLine::listenUntil(SimClock::time_point t, bool untilBytes) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            if (m_stopping)
+                return false;
+        }
+        const auto now = SimClock::now();
+        if (now >= t)
+            return true;
+        const auto left = std::min<SimClock::duration>(t - now, std::chrono::milliseconds(20));
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            fail(std::string("poll: ") + std::strerror(errno));
+            return false;
+        }
+        if (ready > 0 && (pfd.revents & (POLLERR | POLLNVAL))) {
+            fail("the port reports an error");
+            return false;
+        }
+        if (ready > 0 && (pfd.revents & POLLIN)) {
+            if (!readPending())
+                return false;
+            if (untilBytes && !m_rxQueue.empty())
+                return true;
+        }
+        if (ready > 0 && !(pfd.revents & POLLIN) && (pfd.revents & POLLHUP)) {
+            // The client closed its end; nothing to read until it opens again.
+            std::unique_lock<std::mutex> lock(m_stateMutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopping; });
+        }
+    }
+}
+
+// Whether a byte heard but not yet taken was on the wire at some moment of [from, to).
+bool SimLine::overlapsQueued(SimClock::time_point from, SimClock::time_point to) const {
+    const auto byteTime = LineTime(1, m_line.baud);
+    for (const RxByte &b : m_rxQueue)
+        if (b.done - byteTime < to && b.done > from)
+            return true;
+    return false;
+}
+
+// The reply's bytes leave at their line times from `start`; once the PC's bytes overlap
+// them, the rest of the reply reaches the PC garbled (and the PC's bytes the device so).
+bool SimLine::sendListening(std::vector<uint8_t> bytes, SimClock::time_point start, bool &collided) {
+    if (!listenUntil(start))
+        return false;
+    const size_t perSlice = std::max<size_t>(1, size_t(std::max(m_line.baud, 10) / 10) * size_t(kSlice.count()) / 1000);
+    for (size_t at = 0; at < bytes.size(); at += perSlice) {
+        const size_t end = std::min(bytes.size(), at + perSlice);
+        const auto due = start + LineTime(end, m_line.baud);
+        if (!listenUntil(due))
+            return false;
+        if (!collided && overlapsQueued(start, due))
+            collided = true;
+        if (collided)
+            for (size_t i = at; i < end; ++i)
+                bytes[i] ^= kGarble;
+        if (!writeAll(bytes.data() + at, end - at))
+            return !m_failed;
+    }
+    m_txFree = start + LineTime(bytes.size(), m_line.baud);
+    // What the PC sent during the reply reaches the devices garbled.
+    const auto byteTime = LineTime(1, m_line.baud);
+    for (RxByte &b : m_rxQueue)
+        if (b.done - byteTime < m_txFree && b.done > start)
+            b.byte ^= kGarble;
+    return true;
+}
+
+bool SimLine::respond(const SimNetwork::Output &out, SimClock::time_point requestEnd) {
+    for (const auto &req : out.requests)
+        trace(TraceLine("->", req));
+    for (const auto &lost : out.lost)
+        trace(TraceLine("x>", lost) + " [lost before the device]");
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_stats.requests += out.requests.size();
+    }
+    const bool part = std::any_of(out.requests.begin(), out.requests.end(), IsUploadPart);
+    // A SET command is answered once the record is stored.
+    const bool stored = std::any_of(out.replies.begin(), out.replies.end(),
+                                    [](const SimFrame &r) { return r.text().substr(0, 6) == "OK_SET"; });
+    auto start = std::max(requestEnd + m_line.turnaround + m_line.replyDelay +
+                              (part ? m_line.partDelay : std::chrono::milliseconds(0)) +
+                              (stored ? m_line.setDelay : std::chrono::milliseconds(0)),
+                          m_txFree);
+    for (const auto &reply : out.replies) {
+        const auto shaped =
+            m_faults.shape(BuildFrame(reply.dst, reply.src, reply.payload.data(), reply.payload.size()), reply.text());
+        bool collided = false;
+        for (const auto &piece : shaped.pieces) {
+            start += piece.gapBefore;
+            if (!sendListening(piece.bytes, start, collided))
+                return false;
+            start = m_txFree;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            m_stats.replies += 1;
+            m_stats.dropped += shaped.dropped;
+            m_stats.corrupted += shaped.corrupted;
+            m_stats.noisy += shaped.noise > 0;
+            m_stats.collisions += collided;
+        }
+        std::string note = shaped.dropped     ? " [dropped]"
+                           : shaped.corrupted ? " [corrupted]"
+                                              : "";
+        if (shaped.noise)
+            note += " [" + std::to_string(shaped.noise) + " noise bytes]";
+        if (collided)
+            note += " [collision]";
+        trace(TraceLine("<-", reply) + note);
+    }
+    return true;
+}
+
+void SimLine::runHalfDuplex() {
+    for (;;) {
+        dropUnreadReplies();
+        if (m_rxQueue.empty()) {
+            if (!listenUntil(SimClock::now() + std::chrono::milliseconds(50), true))
+                return;
+            continue;
+        }
+        // Each byte reaches the devices when its stop bit has passed.
+        if (!listenUntil(m_rxQueue.front().done))
+            return;
+        const RxByte b = m_rxQueue.front();
+        m_rxQueue.pop_front();
+        SimNetwork::Output out;
+        {
+            std::lock_guard<std::mutex> lock(m_netMutex);
+            out = m_net.feed(&b.byte, 1, SimClock::now());
+        }
+        if ((!out.requests.empty() || !out.replies.empty()) && !respond(out, b.done))
+            return;
+        if (m_failed)
+            return;
     }
 }

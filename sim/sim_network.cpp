@@ -40,6 +40,11 @@ SimNetwork::Output SimNetwork::feed(const uint8_t *data, size_t size, SimClock::
     const size_t consumed = CutFrames(
         m_rx.data(), m_rx.size(), [this](uint8_t dst) { return dst != kNoAddress && isDevice(dst); },
         [&](const FrameView &f) {
+            if (m_dropRequestsLeft > 0 && Starts(f.text(), m_dropRequestWord)) {
+                --m_dropRequestsLeft;
+                out.lost.push_back({f.dst, f.src, {f.payload, f.payload + f.length}});
+                return;
+            }
             out.requests.push_back({f.dst, f.src, {f.payload, f.payload + f.length}});
             if (auto reply = handle(f.dst, f.text(), now))
                 out.replies.push_back({f.src, f.dst, std::move(*reply)});
@@ -76,6 +81,11 @@ void SimNetwork::setMuted(uint8_t adr, bool muted) {
         m_muted.insert(adr);
     else
         m_muted.erase(adr);
+}
+
+void SimNetwork::dropRequests(const std::string &word, size_t count) {
+    m_dropRequestWord = word;
+    m_dropRequestsLeft = word.empty() ? 0 : count;
 }
 
 bool SimNetwork::isRebooting(uint8_t adr, SimClock::time_point now) const {
@@ -310,7 +320,8 @@ SimNetwork::Reply SimNetwork::setZone(uint8_t adr, std::string_view rest) {
     } else if (!AppendAlLine(*m_project, rec)) {
         return Bytes("ERROR_PARAMS");
     }
-    return Bytes("OK_SETZONE" + std::to_string(rec.prt));
+    // The answer carries the AL number of the line stored; a cleared port has none: 0.
+    return Bytes("OK_SETZONE" + std::to_string(rec.num == 0 ? 0 : int(rec.prt)));
 }
 
 SimNetwork::Reply SimNetwork::getNotify(std::string_view rest) const {

@@ -46,6 +46,7 @@ public:
     struct Output {
         std::vector<SimFrame> requests;  // accepted frames addressed to a device
         std::vector<SimFrame> replies;   // answers, in order, each to its request's source
+        std::vector<SimFrame> lost;      // requests lost on the way (dropRequests)
     };
     // Bytes from the line. Frames are cut out as the PC cuts its replies; the bytes of an
     // unfinished frame are kept for the next call.
@@ -59,6 +60,9 @@ public:
     std::vector<uint8_t> deviceAddresses() const;
     // A muted device hears its requests but never answers (a dead unit on the bus).
     void setMuted(uint8_t adr, bool muted);
+    // The next `count` requests whose payload begins with `word` are lost on the line before
+    // they reach their device: it neither acts on them nor answers.
+    void dropRequests(const std::string &word, size_t count);
     // A subscriber holding the call button of a line: its ALVOLTS reply then measures the
     // line in that state (ukn, tuk) instead of at rest (uvp, tuv).
     void setButtonHeld(uint8_t bcAdr, uint16_t prt, bool held);
@@ -138,4 +142,6 @@ private:
     std::set<std::pair<uint8_t, uint16_t>> m_buttonHeld;
     std::vector<uint8_t> m_rx;
     std::mt19937 m_rng;
+    std::string m_dropRequestWord;
+    size_t m_dropRequestsLeft = 0;
 };

@@ -66,6 +66,12 @@ bool ParseSimOptions(const std::vector<std::string> &args, SimOptions &o, std::s
             o.help = true;
         } else if (name == "--trace") {
             o.trace = true;
+        } else if (name == "--half-duplex") {
+            o.halfDuplex = true;
+        } else if (name == "--turnaround") {
+            ok = number(0, 10000, o.turnaroundMs);
+        } else if (name == "--part-delay") {
+            ok = number(0, 600000, o.partDelayMs);
         } else if (name == "--project") {
             ok = next() && (o.project = value, true);
         } else if (name == "--device") {
@@ -84,6 +90,21 @@ bool ParseSimOptions(const std::vector<std::string> &args, SimOptions &o, std::s
             ok = number(0, 4294967295LL, o.seed);
         } else if (name == "--reply-delay") {
             ok = number(0, 600000, o.replyDelayMs);
+        } else if (name == "--set-delay") {
+            ok = number(0, 600000, o.setDelayMs);
+        } else if (name == "--drop-command") {
+            // WORD:N, the first N requests beginning with WORD.
+            ok = next();
+            const size_t colon = value.rfind(':');
+            long long count = 0;
+            if (ok && (colon == std::string::npos || colon == 0 || !ToInt(value.substr(colon + 1), 1, 1000000, count))) {
+                error = name + ": expected WORD:N, e.g. SETZONE:3";
+                return false;
+            }
+            if (ok) {
+                o.faults.dropCommand = value.substr(0, colon);
+                o.faults.dropCommandCount = size_t(count);
+            }
         } else if (name == "--reboot-silence") {
             ok = number(0, 3600, o.rebootSilenceS);
         } else if (name == "--drop") {
@@ -147,10 +168,19 @@ Network:
 
 Line:
   --device PATH         attach to this serial device or pseudo-terminal instead of making one
-  --com N               register the pseudo-terminal as COM<N> (default: the lowest free number)
+  --com N               register the pseudo-terminal as COM<N> (default: the lowest free number);
+                        takes over a link a killed simulator left, never a running one's
   --ports-dir DIR       folder of the COM<N> links (default: ports/ beside the settings file)
   --baud RATE           line speed for pacing and for --device (default 19200); 10 bits a byte
   --reply-delay MS      pause before each reply (default 0)
+  --set-delay MS        time a device takes to store a record before it answers a SET command
+                        (SETSETTING, SETDEVICE, SETZONE, SETNOTIFY), on top of --reply-delay
+  --half-duplex         one transmission on the line at a time, as on RS485, paced by --baud at
+                        10 bits a byte; bytes the PC sends while a device answers garble both
+                        frames (their CRC fails), and the reverse
+  --turnaround MS       with --half-duplex: a device's pause between the end of a request and
+                        the start of its reply (default 2)
+  --part-delay MS       time a device needs to store an upload part before it answers (default 0)
   --trace               print every frame both ways on stderr
 
 Faults (reproducible with --seed):
@@ -158,6 +188,8 @@ Faults (reproducible with --seed):
   --drop SHARE          share 0..1 of replies never sent
   --drop-reply WORD:N   the first N replies beginning with WORD are never sent
                         (OK_UPLOAD_PART:4: an upload part and its three resends go unanswered)
+  --drop-command WORD:N the first N requests beginning with WORD never reach the device: it
+                        neither acts nor answers (SETZONE:3: three lost zone writes)
   --corrupt SHARE       share 0..1 of replies with one byte changed
   --noise SHARE         share 0..1 of replies preceded by 1..8 junk bytes
   --split BYTES         send replies in pieces of at most BYTES bytes

@@ -17,6 +17,10 @@ struct SimOptions {
     std::filesystem::path filesDir;   // empty: a temporary folder, removed on exit
     std::filesystem::path portsDir;   // empty: the program's own ports folder
     int replyDelayMs = 0;
+    int setDelayMs = 0;
+    bool halfDuplex = false;
+    int turnaroundMs = 2;
+    int partDelayMs = 0;
     int rebootSilenceS = 60;
     std::string dump;           // project file written on exit and on SIGUSR1
     FaultSettings faults;

@@ -1,47 +1,13 @@
 #pragma once
-// Every modal question the program asks goes through this one interface, so a test
-// can answer in order and check the exact caption and text without a blocking dialog.
+// The real dialogs behind the core's one Dialogs interface (session_dialogs.h): message
+// boxes, TfrInputVal and the toolkit's file dialogs, each owned by the window that asks.
 #include <QString>
+
+#include "session_dialogs.h"
 
 class QDialog;
 class QWidget;
 class TfrInputVal;
-
-class Dialogs {
-public:
-    virtual ~Dialogs() = default;
-    // Yes/No question; true for Yes.
-    virtual bool askYesNo(const QString &caption, const QString &text) = 0;
-    virtual void information(const QString &caption, const QString &text) = 0;
-    virtual void error(const QString &caption, const QString &text) = 0;
-    // The one-value input dialog: the typed text, or "INPUTVAL_CANCEL" when not closed with OK.
-    virtual QString inputValue(const QString &prompt, const QString &defaultText) = 0;
-    // The same dialog for a name kept in a field of `fieldSize` bytes: its edit follows the
-    // name rules (name_validator.h). An answerer without that edit gets the rules applied
-    // to its text.
-    virtual QString inputName(const QString &prompt, const QString &defaultText, int fieldSize);
-    // A file name, or an empty text when the dialog was cancelled.
-    virtual QString openFileName(const QString &filter) = 0;
-    virtual QString saveFileName(const QString &filter) = 0;
-    // Runs a filled dialog modally; true when it was closed with OK. A test fills in
-    // the controls and accepts or rejects instead; an answerer that cannot show
-    // dialogs cancels, which changes nothing.
-    virtual bool execDialog(QDialog &dialog);
-
-    // Writing the network asks a warning (warning icon, Yes and No) and two OK/Cancel
-    // questions. True for Yes / OK. Answerers that do not tell them apart ask Yes/No.
-    virtual bool askWarningYesNo(const QString &caption, const QString &text) { return askYesNo(caption, text); }
-    virtual bool askOkCancel(const QString &caption, const QString &text) { return askYesNo(caption, text); }
-    // The one-value dialog under a caption of its own ("Введите название файла").
-    virtual QString inputValueCaptioned(const QString & /*caption*/, const QString &prompt,
-                                        const QString &defaultText) {
-        return inputValue(prompt, defaultText);
-    }
-    // The save dialog with a file name already filled in.
-    virtual QString saveFileNameSuggesting(const QString &filter, const QString & /*suggestedName*/) {
-        return saveFileName(filter);
-    }
-};
 
 // The real dialogs: message boxes, TfrInputVal, and the toolkit's file dialogs.
 class QtDialogs : public Dialogs {
@@ -63,6 +29,9 @@ public:
     QString saveFileNameSuggesting(const QString &filter, const QString &suggestedName) override;
 
 private:
+    // The window that asks (Owner()), else the main window.
+    QWidget *owner() const;
+
     QWidget *m_owner;
     TfrInputVal *m_input;
 };

@@ -16,15 +16,17 @@
 #include "TfrAlDop.h"
 #include "TfrInputVal.h"
 #include "TfrPdDop.h"
-#include "file_manager_api.h"
 #include "app_texts.h"
 #include "device_protocol.h"
+#include "file_manager_api.h"
 #include "file_version.h"
-#include "main_window_view.h"
-#include "scanner/tfr_scan.h"
-#include "voltage/open_voltage_window.h"
 #include "log_stamp.h"
+#include "main_window_view.h"
+#include "network_check/tfr_network_check.h"
 #include "network_write/network_write_tool.h"
+#include "scanner/tfr_scan.h"
+#include "session.h"
+#include "voltage/open_voltage_window.h"
 
 void TfrMain::AttachWindows(TfrInputVal *inputVal, TfrPdDop *pdDop, TfrAlDop *alDop) {
     m_inputVal = inputVal;
@@ -33,50 +35,76 @@ void TfrMain::AttachWindows(TfrInputVal *inputVal, TfrPdDop *pdDop, TfrAlDop *al
     m_qtDialogs->setInputWindow(inputVal);
 }
 
+// Tests put a scripted answerer here; nullptr restores the real dialogs.
 void TfrMain::SetDialogs(Dialogs *dialogs) {
-    m_dialogs = dialogs;
+    m_session.SetDialogs(dialogs ? dialogs : m_qtDialogs.get());
+}
+
+Dialogs &TfrMain::dialogs() {
+    return m_session.dialogs();
 }
 
 void TfrMain::SetScanRange(const QString &start, const QString &stop) {
-    m_scanStart = start;
-    m_scanStop = stop;
+    m_session.SetScanRange(start, stop);
+}
+const QString &TfrMain::ScanStart() const {
+    return m_session.ScanStart();
+}
+const QString &TfrMain::ScanStop() const {
+    return m_session.ScanStop();
+}
+bool TfrMain::IsModified() const {
+    return m_session.IsModified();
+}
+void TfrMain::MarkModified() {
+    m_session.MarkModified();
+}
+bool TfrMain::IsProjectOpen() const {
+    return m_session.IsProjectOpen();
+}
+const QString &TfrMain::ProjectFileName() const {
+    return m_session.ProjectFileName();
+}
+uint64_t TfrMain::ProjectEpoch() const {
+    return m_session.ProjectEpoch();
+}
+bool TfrMain::NetworkWriteRunning() const {
+    return m_session.line().Holds(LineJob::NetworkWrite);
 }
 
+// Every line of the core's log lands here (session.logged), dated.
 void TfrMain::LogInfo(const QString &text) {
-    const QString stamp = LogStamp();
-    mmInfo->appendPlainText(stamp + ' ' + text);
-    mmInfo->verticalScrollBar()->setValue(mmInfo->verticalScrollBar()->maximum());
-    emit infoLogged(text);
+    m_session.Log(text);
 }
 
 void TfrMain::SetProjectOpen(bool open) {
-    m_projectOpen = open;
+    if (open)
+        m_session.MarkProjectOpen();
+    else
+        m_session.CloseProject(); // showProjectClosed follows through projectClosed
     for (QAction *a : {bbNew, miNew, bbOpen, miLoad})
         a->setEnabled(true);
     for (QAction *a : {bbSave, bbSaveAs, miSave, miSaveKak, miCloseProject, miChangeProjectName, miSaveTALVIK})
         a->setEnabled(open);
-    if (m_networkWriteRunning)
-        miSaveTALVIK->setEnabled(false);
     miCheckNetwork->setEnabled(open);
-    if (open) {
+    if (open)
         RebuildNetworkTree();
-    } else {
-        // A compare window still open holds data read for the old project.
-        if (m_protocol)
-            m_protocol->ProjectReplaced();
-        setDeviceButtonsEnabled(false);
-        pcMain->setCurrentWidget(tsEmpty);
-        m_modified = false;
-        m_projectFileName.clear();
-        ResetProject(*m_project);
-        clearSelection();
-        tvNetwork->clear();
-        pnFooter->clear();
-        ++m_projectEpoch;
-        emit projectTablesChanged();
-        emit projectClosed();
-    }
+    refreshLineControls();
     showProjectName();
+}
+
+void TfrMain::showProjectClosed() {
+    setDeviceButtonsEnabled(false);
+    pcMain->setCurrentWidget(tsEmpty);
+    clearSelection();
+    tvNetwork->clear();
+    pnFooter->clear();
+    for (QAction *a : {bbSave, bbSaveAs, miSave, miSaveKak, miCloseProject, miChangeProjectName, miSaveTALVIK})
+        a->setEnabled(false);
+    miCheckNetwork->setEnabled(false);
+    showProjectName();
+    emit projectTablesChanged();
+    emit projectClosed();
 }
 
 // The name lives in the PD's settings record, so a PD copied from the device renames the project.
@@ -89,6 +117,11 @@ QString TfrMain::InputValue(const QString &prompt, const QString &defaultText) {
 }
 
 void TfrMain::closeEvent(QCloseEvent *event) {
+    // A write or transfer broken off half-way leaves devices with half a configuration.
+    if (!askStopRunningJobs()) {
+        event->ignore();
+        return;
+    }
     // Closing goes on unless the user wanted to save and the save did not happen.
     if (AskSaveChanges())
         event->accept();
@@ -107,14 +140,14 @@ void TfrMain::miAboutClick() {
 }
 
 void TfrMain::btPdDopClick() {
-    if (m_pdDop) {
+    if (m_pdDop && m_session.EnsureProjectEditable()) {
         m_pdDop->show();
         m_pdDop->raise();
     }
 }
 
 void TfrMain::btAlDopClick() {
-    if (m_alDop) {
+    if (m_alDop && m_session.EnsureProjectEditable()) {
         m_alDop->show();
         m_alDop->raise();
     }
@@ -139,7 +172,7 @@ void TfrMain::clearSelection() {
 
 // The tool windows plug in here.
 void TfrMain::btGetVoltageClick() {
-    OpenVoltageWindow(*this, m_view->ScanVoltage());
+    OpenVoltageWindow(m_session, *m_services, m_view->ScanVoltage());
 }
 void TfrMain::miScanerClick() {
     if (TfrScan *scan = m_view->ScanVoltage().scan)
@@ -161,13 +194,7 @@ void TfrMain::miSaveTALVIKClick() {
 void TfrMain::AttachNetworkWrite(NetworkWriteTool *tool) {
     m_networkWrite = tool;
     if (tool)
-        connect(tool, &NetworkWriteTool::runningChanged, this, &TfrMain::setNetworkWriteRunning);
-}
-
-void TfrMain::setNetworkWriteRunning(bool running) {
-    m_networkWriteRunning = running;
-    miSaveTALVIK->setEnabled(!running && m_projectOpen);
-    refreshPortControls();
+        connect(tool, &NetworkWriteTool::checkNetworkRequested, this, &TfrMain::miCheckNetworkClick);
 }
 
 void TfrMain::AttachScanVoltageWindows(const ScanVoltageWindows &windows) {
@@ -184,4 +211,10 @@ void TfrMain::btFileManagerClick() {
     const NodeKind kind = SelectedNodeKind();
     if (m_fileManager && (kind == NodeKind::Pd || (kind == NodeKind::Bc && bc)))
         m_fileManager->OpenForDevice(kind == NodeKind::Pd ? m_project->settings.adr : bc->adr);
+}
+
+// "Сверить сеть с проектом": the check's own window reads and reports.
+void TfrMain::miCheckNetworkClick() {
+    if (m_networkCheck)
+        m_networkCheck->StartCheck();
 }

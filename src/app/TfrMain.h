@@ -1,6 +1,8 @@
 #pragma once
-// The main window: project tree, parameter pages, log and the file commands.
-// It owns what lives for the whole run: the project, the serial port, the selection.
+// The main window: a view of the session core (session.h), which owns the project, the
+// port, the protocol, the line and the log. The window keeps the tree with its selection,
+// the parameter pages, the menus and the log memo, and answers the tool windows' few
+// questions about the selection through MainViewServices.
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -8,6 +10,8 @@
 #include <random>
 
 #include "Dialogs.h"
+#include "line.h"
+#include "main_view_services.h"
 #include "node_text.h"
 #include "project.h"
 #include "protocol_timings.h"
@@ -37,16 +41,17 @@ class TfrAlDop;
 class FileManagerApi;
 struct ScanVoltageWindows;
 class NetworkWriteTool;
+class Session;
 class TfrNotifys;
 class TfrNetworkCheck;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window and runs FormCreate: reads the settings file and opens the port.
-    // It touches no other window; those are attached after they are created. `timings`
-    // paces the command repeats and the AL sweep (tests shrink them).
-    explicit TfrMain(const ProtocolTimings &timings = kRealTimings, QWidget *parent = nullptr);
+    // Builds the window over `session` and runs FormCreate: the session reads the settings
+    // file and opens the port. It touches no other window; those are attached after they
+    // are created.
+    explicit TfrMain(Session &session, QWidget *parent = nullptr);
     ~TfrMain() override;
 
     void AttachWindows(TfrInputVal *inputVal, TfrPdDop *pdDop, TfrAlDop *alDop);
@@ -58,7 +63,11 @@ public:
     // through its commands nothing else may talk on the line: the write, firmware, scanner
     // and device buttons stay disabled until it ends.
     void AttachNetworkWrite(NetworkWriteTool *tool);
-    bool NetworkWriteRunning() const { return m_networkWriteRunning; }
+    bool NetworkWriteRunning() const;
+    NetworkWriteTool *networkWrite() { return m_networkWrite; }
+    // "Запись в TALVIK по подтверждению" under "Настройки", kept in the settings file.
+    bool ConfirmedWritePace() const;
+    void SetConfirmedWritePace(bool on);
     // The scenario editor: TfrPdDop opens it, a scenario copied from the PD reshows it.
     void AttachNotifyEditor(TfrNotifys *editor) { m_notifys = editor; }
     TfrNotifys *notifyEditor() { return m_notifys; }
@@ -69,13 +78,16 @@ public:
     void AttachReadBackWindows(const CompareWindows &windows, TfrComSetting *comSetting);
     // Tests put a scripted answerer here; nullptr restores the real dialogs.
     void SetDialogs(Dialogs *dialogs);
-    Dialogs &dialogs() { return m_dialogs ? *m_dialogs : *m_qtDialogs; }
+    Dialogs &dialogs();
+    Session &session() { return m_session; }
 
     // Services used by the other windows.
     void LogInfo(const QString &text);
     void SetProjectOpen(bool open);
     bool SetPortOpen(bool open);
     QString InputValue(const QString &prompt, const QString &defaultText);
+    // What the tool windows ask of this window (main_view_services.h).
+    MainViewServices &services() { return *m_services; }
     // Asks "Сохранить изменения ?" when the project is modified. False when the user
     // wanted to save and the save did not happen: the caller must then abandon its action.
     bool AskSaveChanges();
@@ -88,10 +100,10 @@ public:
     Project &project() { return *m_project; }
     TCommPort &ComPort() { return *m_comPort; }
     bool IsFilling() const { return m_filling; }
-    bool IsModified() const { return m_modified; }
-    void MarkModified() { m_modified = true; }
-    bool IsProjectOpen() const { return m_projectOpen; }
-    const QString &ProjectFileName() const { return m_projectFileName; }
+    bool IsModified() const;
+    void MarkModified();
+    bool IsProjectOpen() const;
+    const QString &ProjectFileName() const;
     // The records the last tree click chose; null once that record is gone or the tree rebuilt.
     BcUnit *SelectedBcUnit();
     AlLine *SelectedAlLine();
@@ -100,8 +112,8 @@ public:
     void SetAddr(int addr);
     // The command exchange, reply dispatcher and AL sweep of this window.
     DeviceProtocol &protocol() { return *m_protocol; }
-    const QString &ScanStart() const { return m_scanStart; }
-    const QString &ScanStop() const { return m_scanStop; }
+    const QString &ScanStart() const;
+    const QString &ScanStop() const;
     void SetScanRange(const QString &start, const QString &stop);
     bool SaveProject();
     // Opens a project file as "Загрузить проект" does once a file is chosen (the save question
@@ -111,7 +123,7 @@ public:
     // Scanner and voltage windows. The epoch changes whenever the project is closed,
     // replaced or reloaded, so a window holding a record of the old one can tell.
     void AttachScanVoltageWindows(const ScanVoltageWindows &windows);
-    uint64_t ProjectEpoch() const { return m_projectEpoch; }
+    uint64_t ProjectEpoch() const;
     // tvNetworkClick on the node selected now: its page shows the values just copied.
     void ShowSelectedNodeAgain();
 
@@ -204,20 +216,24 @@ private:
     QWidget *buildBcPage();
     QWidget *buildAlPage();
     void connectPageHandlers();
-    // Marks a number edit whose text is not what is stored, and shows the stored value
-    // again on Enter or when the edit is left (TfrMain_feedback.cpp).
+    // Puts every number edit of the pages under a NumberEditGuard (TfrMain_feedback.cpp).
     void connectEditFeedback();
-    void watchNumberEdit(QLineEdit *edit, std::function<QString()> stored,
-                         std::function<std::string(const std::string &)> refusal);
-    void markEdit(QLineEdit *edit, const std::string &why, const QString &stored);
+    void guardNumberEdit(QLineEdit *edit, void (TfrMain::*handler)(), std::function<QString()> stored,
+                         std::function<std::string(const std::string &)> refusal,
+                         std::function<std::function<void()>()> remember = {});
     void FormCreate();
-    void createProtocol(const ProtocolTimings &timings);
+    void connectSession();
+    // The project was closed in the core (by this window or a job): tree, pages, footer.
+    void showProjectClosed();
+    // Controls that start a job follow the line: disabled with a tooltip naming what runs,
+    // and everything that edits the project while the network write runs.
+    void refreshLineControls();
     // Enables what needs the port by whether it is open now; opens and closes nothing.
     void refreshPortControls();
-    bool openPortAndLog();
-    // The port closed itself because its device vanished: say so and watch for it to return.
-    void onPortDeviceGone();
     void runComSettingStep(const ComSettingStep &step);
+    // Before quitting under a running write or file transfer: asks whether to stop it.
+    // False when the user wants it to go on (the window stays open).
+    bool askStopRunningJobs();
 
     void setDeviceButtonsEnabled(bool enabled);
     void setDeviceCaptions(NodeKind kind);
@@ -226,11 +242,15 @@ private:
     void fillAlPage(const AlLine &al);
     void clearSelection();
     void showFileError(const QString &message);
+    bool saveProjectAs(QString name);
     void showFooter();
     void showProjectName();
     void onTreeCurrentChanged(QTreeWidgetItem *current);
     void onTreeItemClicked(QTreeWidgetItem *item);
 
+    // A page's change handlers store nothing while a tree click fills the page, nor while the
+    // project is being written into the devices (the pages are disabled then, too).
+    bool ignoringEdits() const;
     // Each stores the control's value and marks the project modified when it really changed.
     template <class T> void store(T &field, T value);
     void storeInt(uint16_t &field, QLineEdit *edit, int min, int max);
@@ -239,45 +259,39 @@ private:
     void storeBool(bool &field, QCheckBox *box);
     void setCurrentNodeText(NodeKind kind, const std::string &text);
 
-    std::unique_ptr<Project> m_project; // ~5 MB of fixed tables: on the heap
-    std::unique_ptr<TCommPort> m_comPort;
-    // Declared after the port: destroyed first, so nothing sends on a port that is gone.
-    std::unique_ptr<TCommPortLink> m_link;
-    PortReturnWatch *m_portWatch = nullptr; // a child: stopped with the window
+    Session &m_session;
+    // The core's parts, held here for the many handlers that use them.
+    Project *m_project;
+    TCommPort *m_comPort;
+    DeviceProtocol *m_protocol;
     std::unique_ptr<MainWindowView> m_view;
-    std::unique_ptr<DeviceProtocol> m_protocol;
+    // Not a base class: a tool window's call must never reach a main window half destroyed.
+    std::unique_ptr<MainViewServices> m_services;
     TfrComSetting *m_comSetting = nullptr;
     std::unique_ptr<QtDialogs> m_qtDialogs;
-    Dialogs *m_dialogs = nullptr;
     TfrInputVal *m_inputVal = nullptr;
     TfrPdDop *m_pdDop = nullptr;
     TfrAlDop *m_alDop = nullptr;
     FileManagerApi *m_fileManager = nullptr;
     NetworkWriteTool *m_networkWrite = nullptr;
-    bool m_networkWriteRunning = false;
-    void setNetworkWriteRunning(bool running);
     TfrNotifys *m_notifys = nullptr;
     TfrNetworkCheck *m_networkCheck = nullptr;
     QAction *miCheckNetwork = nullptr;
 
     bool m_filling = false;
-    bool m_modified = false;
-    bool m_projectOpen = false;
     bool m_destroyed = false;
-    QString m_projectFileName;
+    bool m_lockedForWrite = false;
     // Indexes, not pointers: a deletion moves records, so both are cleared on every
     // rebuild and checked against the counts before use.
     int m_selBc = -1;
     int m_selAl = -1;
-    QString m_scanStart, m_scanStop;
-    uint64_t m_projectEpoch = 0;
-    QString m_settingsPath;
     std::mt19937 m_rng;
     QTreeWidgetItem *m_skipClickFor = nullptr;
 
     // Controls, named as the users' manuals and the other windows know them.
     QAction *bbNew, *bbOpen, *bbSave, *bbSaveAs;
     QAction *miNew, *miLoad, *miSave, *miSaveKak, *miSaveTALVIK, *miCloseProject, *miChangeProjectName;
+    QAction *miConfirmedWrite = nullptr;
     QAction *miSettingCom, *miScaner, *miUpgradePD, *miUpgradeBC, *miAbout;
     QLabel *pnProjectUrl, *pnProjectName, *pnFooter;
     QTreeWidget *tvNetwork;

@@ -1,12 +1,13 @@
-// What the number edits of the pages say back to the user. Every keystroke is stored
-// leniently (limited, or ignored when refused), so the text typed may differ from the
-// value kept: while it does, the edit is marked and its tooltip says why; on Enter or
-// when the edit is left, it shows the stored value again.
+// What the number edits of the pages say back to the user (number_edit_guard.h): each
+// edit's change handler runs through its guard, which marks a refused text, puts back the
+// value it replaced when the user moves on, and shows the stored value again.
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "TfrMain.h"
 #include "input_refusal.h"
+#include "number_edit_guard.h"
+#include "store_value.h"
 #include "text_utils.h"
 
 namespace {
@@ -17,41 +18,16 @@ QString q(const char *s) {
 }
 } // namespace
 
-void TfrMain::markEdit(QLineEdit *edit, const std::string &why, const QString &stored) {
-    const bool refused = !why.empty();
-    if (edit->property("refused").toBool() == refused && !refused)
-        return;
-    edit->setProperty("refused", refused);
-    edit->setToolTip(refused ? QString::fromStdString(why) + QStringLiteral("\nВ проекте: ") + stored : QString());
-    edit->setAccessibleDescription(refused ? QString::fromStdString(why) : QString());
-    edit->setStyleSheet(refused ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
-}
-
-void TfrMain::watchNumberEdit(QLineEdit *edit, std::function<QString()> stored,
-                              std::function<std::string(const std::string &)> refusal) {
-    // Connected after the page's own handler, so the value is already stored here.
-    connect(edit, &QLineEdit::textChanged, this, [=, this](const QString &text) {
-        const QString kept = stored();
-        if (m_filling || kept.isNull())
-            markEdit(edit, {}, {});
-        else
-            markEdit(edit, refusal(text.toStdString()), kept);
-    });
-    connect(edit, &QLineEdit::editingFinished, this, [=, this] {
-        const QString kept = stored();
-        if (kept.isNull())
-            return;
-        const bool wasFilling = m_filling;
-        m_filling = true;
-        if (edit->text() != kept)
-            edit->setText(kept);
-        m_filling = wasFilling;
-        markEdit(edit, {}, {});
-    });
+void TfrMain::guardNumberEdit(QLineEdit *edit, void (TfrMain::*handler)(), std::function<QString()> stored,
+                              std::function<std::string(const std::string &)> refusal,
+                              std::function<std::function<void()>()> remember) {
+    NumberEditGuard::Attach(edit, {[this] { return m_filling; }, std::move(stored), std::move(refusal),
+                                   [this, handler] { (this->*handler)(); }, std::move(remember)});
 }
 
 void TfrMain::connectEditFeedback() {
     using Refusal = std::function<std::string(const std::string &)>;
+    using Remember = std::function<std::function<void()>()>;
     auto integer = [](int min, int max) -> Refusal {
         return [=](const std::string &t) { return IntegerRefusal(t, min, max); };
     };
@@ -65,32 +41,69 @@ void TfrMain::connectEditFeedback() {
     auto al = [this](auto get) {
         return [this, get] { return SelectedAlLine() ? q(get(*SelectedAlLine())) : QString(); };
     };
+    // A voltage is put back as the float it was: its shown text keeps one decimal only,
+    // so 13.75 retyped from "13.7" would not be the value it replaced.
+    auto voltOf = [this](auto record) -> Remember {
+        return [this, record] {
+            float *field = record();
+            const float was = field ? *field : 0.0f;
+            return std::function<void()>([this, record, was] {
+                if (float *now = record(); now && StoreChanged(*now, was))
+                    MarkModified();
+            });
+        };
+    };
+    auto pdVolt = [this, voltOf](float PdSettings::*f) {
+        return voltOf([this, f]() -> float * { return &(m_project->settings.*f); });
+    };
+    auto bcVolt = [this, voltOf](float BcUnit::*f) {
+        return voltOf([this, f]() -> float * { return SelectedBcUnit() ? &(SelectedBcUnit()->*f) : nullptr; });
+    };
+    auto alVolt = [this, voltOf](float AlLine::*f) {
+        return voltOf([this, f]() -> float * { return SelectedAlLine() ? &(SelectedAlLine()->*f) : nullptr; });
+    };
 
-    watchNumberEdit(edPdAddr, pd([](const PdSettings &s) { return IntToText(s.adr); }), pdAddr);
-    watchNumberEdit(cbPdRsSpeed->lineEdit(), pd([](const PdSettings &s) { return IntToText(s.rss); }), speed);
-    watchNumberEdit(edPdUb, pd([](const PdSettings &s) { return FloatToText(s.ubs); }), volt);
-    watchNumberEdit(edPdMic, pd([](const PdSettings &s) { return IntToText(s.mic); }), volume);
-    watchNumberEdit(edPdSpk, pd([](const PdSettings &s) { return IntToText(s.spk); }), volume);
-    watchNumberEdit(edPdSig, pd([](const PdSettings &s) { return IntToText(s.sps); }), volume);
+    guardNumberEdit(edPdAddr, &TfrMain::edPdAddrChange, pd([](const PdSettings &s) { return IntToText(s.adr); }),
+                    pdAddr);
+    guardNumberEdit(cbPdRsSpeed->lineEdit(), &TfrMain::cbPdRsSpeedChange,
+                    pd([](const PdSettings &s) { return IntToText(s.rss); }), speed);
+    guardNumberEdit(edPdUb, &TfrMain::edPdUbChange, pd([](const PdSettings &s) { return FloatToText(s.ubs); }), volt,
+                    pdVolt(&PdSettings::ubs));
+    guardNumberEdit(edPdMic, &TfrMain::edPdMicChange, pd([](const PdSettings &s) { return IntToText(s.mic); }),
+                    volume);
+    guardNumberEdit(edPdSpk, &TfrMain::edPdSpkChange, pd([](const PdSettings &s) { return IntToText(s.spk); }),
+                    volume);
+    guardNumberEdit(edPdSig, &TfrMain::edPdSigChange, pd([](const PdSettings &s) { return IntToText(s.sps); }),
+                    volume);
 
-    watchNumberEdit(edBcAddr, bc([](const BcUnit &b) { return IntToText(b.adr); }),
+    guardNumberEdit(edBcAddr, &TfrMain::edBcAddrChange, bc([](const BcUnit &b) { return IntToText(b.adr); }),
                     [this](const std::string &t) { return BcAddressRefusal(*m_project, m_selBc, t); });
-    watchNumberEdit(cbBcRsSpeed->lineEdit(), bc([](const BcUnit &b) { return IntToText(b.rss); }), speed);
-    watchNumberEdit(edBcUbWest, bc([](const BcUnit &b) { return FloatToText(b.ubw); }), volt);
-    watchNumberEdit(edBcUbEast, bc([](const BcUnit &b) { return FloatToText(b.ube); }), volt);
-    watchNumberEdit(edBcMasterAddr, bc([](const BcUnit &b) { return IntToText(b.pad); }), pdAddr);
-    watchNumberEdit(edBcSlaveAddr, bc([](const BcUnit &b) { return IntToText(b.pas); }), pdAddr);
+    guardNumberEdit(cbBcRsSpeed->lineEdit(), &TfrMain::cbBcRsSpeedChange,
+                    bc([](const BcUnit &b) { return IntToText(b.rss); }), speed);
+    guardNumberEdit(edBcUbWest, &TfrMain::edBcUbWestChange, bc([](const BcUnit &b) { return FloatToText(b.ubw); }),
+                    volt, bcVolt(&BcUnit::ubw));
+    guardNumberEdit(edBcUbEast, &TfrMain::edBcUbEastChange, bc([](const BcUnit &b) { return FloatToText(b.ube); }),
+                    volt, bcVolt(&BcUnit::ube));
+    guardNumberEdit(edBcMasterAddr, &TfrMain::edBcMasterAddrChange,
+                    bc([](const BcUnit &b) { return IntToText(b.pad); }), pdAddr);
+    guardNumberEdit(edBcSlaveAddr, &TfrMain::edBcSlaveAddrChange, bc([](const BcUnit &b) { return IntToText(b.pas); }),
+                    pdAddr);
 
-    watchNumberEdit(edAlNumber, al([](const AlLine &a) { return IntToText(a.prt); }),
+    guardNumberEdit(edAlNumber, &TfrMain::edAlNumberChange, al([](const AlLine &a) { return IntToText(a.prt); }),
                     [this](const std::string &t) { return AlNumberRefusal(*m_project, m_selAl, t); });
-    watchNumberEdit(edAlZone, al([](const AlLine &a) { return IntToText(a.num); }),
+    guardNumberEdit(edAlZone, &TfrMain::edAlZoneChange, al([](const AlLine &a) { return IntToText(a.num); }),
                     [this](const std::string &t) { return ZoneRefusal(*m_project, m_selAl, t); });
-    watchNumberEdit(edAlUvp, al([](const AlLine &a) { return FloatToText(a.uvp); }), volt);
-    watchNumberEdit(edAlUk, al([](const AlLine &a) { return FloatToText(a.ukn); }), volt);
-    watchNumberEdit(edAlTUvp, al([](const AlLine &a) { return FloatToText(a.tuv); }), volt);
-    watchNumberEdit(edAlTUk, al([](const AlLine &a) { return FloatToText(a.tuk); }), volt);
-    watchNumberEdit(edAlUsp, al([](const AlLine &a) { return FloatToText(a.usp); }), volt);
-    watchNumberEdit(edAlMic, al([](const AlLine &a) { return IntToText(a.mic); }), volume);
-    watchNumberEdit(edAlSpk, al([](const AlLine &a) { return IntToText(a.spk); }), volume);
-    watchNumberEdit(edAlSig, al([](const AlLine &a) { return IntToText(a.sps); }), volume);
+    guardNumberEdit(edAlUvp, &TfrMain::edAlUvpChange, al([](const AlLine &a) { return FloatToText(a.uvp); }), volt,
+                    alVolt(&AlLine::uvp));
+    guardNumberEdit(edAlUk, &TfrMain::edAlUkChange, al([](const AlLine &a) { return FloatToText(a.ukn); }), volt,
+                    alVolt(&AlLine::ukn));
+    guardNumberEdit(edAlTUvp, &TfrMain::edAlTUvpChange, al([](const AlLine &a) { return FloatToText(a.tuv); }), volt,
+                    alVolt(&AlLine::tuv));
+    guardNumberEdit(edAlTUk, &TfrMain::edAlTUkChange, al([](const AlLine &a) { return FloatToText(a.tuk); }), volt,
+                    alVolt(&AlLine::tuk));
+    guardNumberEdit(edAlUsp, &TfrMain::edAlUspChange, al([](const AlLine &a) { return FloatToText(a.usp); }), volt,
+                    alVolt(&AlLine::usp));
+    guardNumberEdit(edAlMic, &TfrMain::edAlMicChange, al([](const AlLine &a) { return IntToText(a.mic); }), volume);
+    guardNumberEdit(edAlSpk, &TfrMain::edAlSpkChange, al([](const AlLine &a) { return IntToText(a.spk); }), volume);
+    guardNumberEdit(edAlSig, &TfrMain::edAlSigChange, al([](const AlLine &a) { return IntToText(a.sps); }), volume);
 }

@@ -8,34 +8,40 @@
 #include "app_log.h"
 #include "app_texts.h"
 #include "project_file.h"
+#include "session.h"
 #include "value_rules.h"
 
 namespace {
 const QString kCfgFilter = QStringLiteral("cfg file (*.cfg)");
-QString title() { return QString::fromUtf8(kAppTitle); }
-std::string localPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+QString title() {
+    return QString::fromUtf8(kAppTitle);
+}
 } // namespace
 
-void TfrMain::showFooter() { pnFooter->setText(m_projectFileName); }
+void TfrMain::showFooter() {
+    pnFooter->setText(m_session.ProjectFileName());
+}
 
 // The reason already names the file and what failed: said once, not after a sentence
 // that says the same.
 void TfrMain::showFileError(const QString &message) { dialogs().error(title(), message); }
 
 bool TfrMain::AskSaveChanges() {
-    if (!m_modified)
+    if (!m_session.IsModified())
         return true;
-    m_modified = false;
+    m_session.SetModified(false);
     if (!dialogs().askYesNo(title(), QStringLiteral("Сохранить изменения ?")))
         return true;
     if (SaveProject())
         return true;
     // The user wanted the work kept and it was not written: nothing may be dropped.
-    m_modified = true;
+    m_session.SetModified(true);
     return false;
 }
 
 void TfrMain::miNewClick() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     const QString name = dialogs().inputName(QStringLiteral("Введите название проекта"), QString(), kPdNameSize);
     if (name == kInputCancel || !AskSaveChanges())
         return;
@@ -46,33 +52,22 @@ void TfrMain::miNewClick() {
 }
 
 void TfrMain::miLoadClick() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     const QString path = dialogs().openFileName(kCfgFilter);
     if (!path.isEmpty())
         LoadProject(path);
 }
 
 bool TfrMain::LoadProject(const QString &path) {
-    if (!AskSaveChanges())
+    if (!m_session.EnsureProjectEditable() || !AskSaveChanges())
         return false;
-    SetProjectOpen(false);
-    ProjectLoadReport report;
-    std::string error;
-    if (!LoadProjectFile(*m_project, localPath(path), report, error)) {
-        // The project was reset before reading: it stays closed.
-        ResetProject(*m_project);
-        showFileError(QString::fromLocal8Bit(error));
-        return false;
-    }
-    if (IsNotAProject(report)) {
-        // Left closed as after a failed read, so no Save can write an empty project over it.
-        ResetProject(*m_project);
-        showFileError(QStringLiteral("Файл «%1» не является проектом: в нём нет ни одной записи настроек, "
-                                     "БС, АЛ или сценария. Проект не открыт.")
-                          .arg(path));
+    const ProjectLoadResult report = m_session.LoadProject(path);
+    if (!report.ok) {
+        showFileError(report.error);
         return false;
     }
     SetProjectOpen(true);
-    m_projectFileName = path;
     showFooter();
     qCInfo(lcApp).noquote() << "project opened:" << path << "BC:" << m_project->bcCount << "AL:" << m_project->alCount;
     if (report.devicesLeftOut > 0 || report.zonesLeftOut > 0) {
@@ -86,31 +81,35 @@ bool TfrMain::LoadProject(const QString &path) {
 }
 
 bool TfrMain::SaveProject() {
-    QString name = m_projectFileName;
-    if (name.isEmpty())
-        name = dialogs().saveFileName(kCfgFilter);
+    const QString name = m_session.ProjectFileName().isEmpty() ? dialogs().saveFileName(kCfgFilter)
+                                                               : m_session.ProjectFileName();
+    return saveProjectAs(name);
+}
+
+// The project takes the new name only once its file is written there: a cancelled dialog
+// or a failed write leaves it with the file it had, which the footer still shows.
+bool TfrMain::saveProjectAs(QString name) {
     if (name.isEmpty())
         return false;
-    name = QString::fromStdString(ProjectFileNameForSave(name.toStdString()));
-    std::string error;
-    if (!SaveProjectFile(*m_project, localPath(name), error)) {
-        showFileError(QString::fromLocal8Bit(error));
+    QString error;
+    if (!m_session.SaveProject(name, &error)) {
+        showFileError(error);
         return false;
     }
-    m_projectFileName = name;
     showFooter();
-    m_modified = false;
-    LogInfo(QStringLiteral("Файл конфигурации записан"));
     return true;
 }
 
 void TfrMain::miSaveClick() { SaveProject(); }
 
 void TfrMain::miSaveKakClick() {
-    m_projectFileName.clear();
-    SaveProject();
+    if (!m_session.EnsureProjectEditable())
+        return;
+    saveProjectAs(dialogs().saveFileName(kCfgFilter));
 }
 
+// Closing is allowed while the project is written into the devices: the write ends there
+// (nothing is saved or uploaded), as the project it was writing is gone.
 void TfrMain::miCloseProjectClick() {
     if (!AskSaveChanges())
         return;
@@ -119,6 +118,8 @@ void TfrMain::miCloseProjectClick() {
 }
 
 void TfrMain::miChangeProjectNameClick() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     const QString name = dialogs().inputName(QStringLiteral("Введите название проекта"),
                                              QString::fromUtf8(m_project->settings.nam), kPdNameSize);
     if (name == kInputCancel)

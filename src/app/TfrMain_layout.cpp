@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "TfrMain.h"
+#include "session.h"
 #include "app_texts.h"
 #include "name_validator.h"
 #include "window_fit.h"
@@ -214,6 +215,9 @@ void TfrMain::buildMenu() {
                                &TfrMain::miChangeProjectNameClick);
     QMenu *settings = bar->addMenu(QStringLiteral("&Настройки"));
     miSettingCom = item(settings, "miSettingCom", QStringLiteral("Н&астройки COM порта"), &TfrMain::miSettingComClick);
+    miConfirmedWrite = named(settings->addAction(QStringLiteral("Запись в TALVIK по подтверждению")), "miConfirmedWrite");
+    miConfirmedWrite->setCheckable(true);
+    connect(miConfirmedWrite, &QAction::toggled, this, [this](bool on) { m_session.SetConfirmedWritePace(on); });
     QMenu *tools = bar->addMenu(QStringLiteral("Инструменты"));
     miScaner = item(tools, "miScaner", QStringLiteral("Сканер устройств"), &TfrMain::miScanerClick);
     miUpgradePD = item(tools, "miUpgradePD", QStringLiteral("Обновление ПО на TALVIK-ПД"), &TfrMain::miUpgradePDClick);
@@ -383,40 +387,20 @@ void TfrMain::connectPageHandlers() {
     };
     auto onCheck = [this](QCheckBox *c, void (TfrMain::*slot)()) { connect(c, &QCheckBox::toggled, this, slot); };
 
-    onEdit(edPdAddr, &TfrMain::edPdAddrChange);
-    onCombo(cbPdRsSpeed, &TfrMain::cbPdRsSpeedChange);
     onCombo(edPdStatus, &TfrMain::edPdStatusChange);
     onCheck(edPDLog, &TfrMain::edPDLogClick);
     onCheck(edPdShowErr, &TfrMain::edPdShowErrClick);
     onCombo(cbUSBMode, &TfrMain::cbUSBModeChange);
-    onEdit(edPdUb, &TfrMain::edPdUbChange);
     onCombo(edPdDir, &TfrMain::edPdDirChange);
-    onEdit(edPdMic, &TfrMain::edPdMicChange);
-    onEdit(edPdSpk, &TfrMain::edPdSpkChange);
-    onEdit(edPdSig, &TfrMain::edPdSigChange);
     onCombo(cbPdMic, &TfrMain::cbPdMicChange);
 
-    onEdit(edBcAddr, &TfrMain::edBcAddrChange);
-    onCombo(cbBcRsSpeed, &TfrMain::cbBcRsSpeedChange);
     onCheck(cbBcLog, &TfrMain::cbBcLogClick);
     onEdit(edBcName, &TfrMain::edBcNameChange);
-    onEdit(edBcUbWest, &TfrMain::edBcUbWestChange);
-    onEdit(edBcUbEast, &TfrMain::edBcUbEastChange);
     onCheck(cbBypass, &TfrMain::cbBypassClick);
     onCombo(cbBcDir, &TfrMain::cbBcDirChange);
-    onEdit(edBcMasterAddr, &TfrMain::edBcMasterAddrChange);
-    onEdit(edBcSlaveAddr, &TfrMain::edBcSlaveAddrChange);
 
-    onEdit(edAlNumber, &TfrMain::edAlNumberChange);
-    onEdit(edAlZone, &TfrMain::edAlZoneChange);
     onEdit(edAlName, &TfrMain::edAlNameChange);
-    onEdit(edAlUvp, &TfrMain::edAlUvpChange);
-    onEdit(edAlUk, &TfrMain::edAlUkChange);
-    onEdit(edAlTUvp, &TfrMain::edAlTUvpChange);
-    onEdit(edAlTUk, &TfrMain::edAlTUkChange);
-    onEdit(edAlUsp, &TfrMain::edAlUspChange);
-    onEdit(edAlMic, &TfrMain::edAlMicChange);
-    onEdit(edAlSpk, &TfrMain::edAlSpkChange);
-    onEdit(edAlSig, &TfrMain::edAlSigChange);
+    // The number edits (and the RS485 speeds typed into their combos) call their handlers
+    // through their guards, which also put back what a refused text replaced.
     connectEditFeedback();
 }

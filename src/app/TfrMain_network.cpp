@@ -11,6 +11,7 @@
 #include "protocol_texts.h"
 #include "read_back_window.h"
 #include "read_network.h"
+#include "session.h"
 #include "tfr_com_setting.h"
 #include "tfr_read_params.h"
 #include "tfr_read_params_bc.h"
@@ -46,13 +47,15 @@ ReadTarget TargetOf(NodeKind kind) {
 }
 } // namespace
 
+// A read is a job on the line: refused with a log line while another one runs.
 void TfrMain::bdReadComClick() {
-    if (!SetPortOpen(true))
-        return;
-    m_protocol->ReadSelectedDevice(TargetOf(SelectedNodeKind()), SelectedBcUnit(), SelectedAlLine());
+    m_session.ReadDevice(TargetOf(SelectedNodeKind()), SelectedBcUnit(), SelectedAlLine());
+    refreshPortControls();
 }
 
 void TfrMain::CopyToProject() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     const CopyOutcome out = m_protocol->CopyToProject();
     // A PD record carries the project name.
     if (out.copied)
@@ -62,6 +65,11 @@ void TfrMain::CopyToProject() {
 void TfrMain::miSettingComClick() {
     if (!m_comSetting)
         return;
+    // Changing the port under a job would cut its conversation: refused like another job.
+    if (m_session.line().IsBusy()) {
+        LogInfo(m_session.line().BusyText());
+        return;
+    }
     const std::vector<int> ports = AvailableComPorts();
     m_comSetting->Fill(
         ComSettingFillTexts(m_comPort->ComNumber(), m_comPort->GetBaud(), Addr(), ports, ComPortDescriptions(ports)));

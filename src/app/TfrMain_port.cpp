@@ -1,81 +1,86 @@
-// Construction, FormCreate/FormDestroy and the serial port the window owns.
+// Construction, FormCreate/FormDestroy, and the window's side of the session core: its
+// log, its port state and its line.
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "TCommPort.h"
+#include "TfrAlDop.h"
 #include "TfrMain.h"
-#include "app_settings.h"
+#include "TfrPdDop.h"
 #include "device_protocol.h"
+#include "log_stamp.h"
 #include "main_window_view.h"
-#include "port_return_watch.h"
-#include "port_texts.h"
-#include "serial_device.h"
-#include "tcommport_link.h"
-#include "value_rules.h"
+#include "notify/tfr_notifys.h"
+#include "session.h"
 
-TfrMain::TfrMain(const ProtocolTimings &timings, QWidget *parent)
-    : QMainWindow(parent), m_project(std::make_unique<Project>()), m_comPort(std::make_unique<TCommPort>(this)),
-      m_qtDialogs(std::make_unique<QtDialogs>(this, nullptr)), m_rng(std::random_device{}()) {
+TfrMain::TfrMain(Session &session, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_project(&session.project()), m_comPort(&session.ComPort()),
+      m_protocol(&session.protocol()), m_qtDialogs(std::make_unique<QtDialogs>(this, nullptr)),
+      m_rng(std::random_device{}()) {
     setObjectName("TfrMain");
-    ResetProject(*m_project);
-    // Port -1 (none), 19200 bit/s, 8 data bits; a frame never needs more than these rings.
-    m_comPort->SetComNumber(-1);
-    m_comPort->SetBaudRate(TCommPort::cbr19200);
-    m_comPort->SetDataBits(8);
-    m_comPort->SetIBuffSize(2048);
-    m_comPort->SetOBuffSize(4096);
+    m_session.SetDialogs(m_qtDialogs.get());
     buildLayout();
-    createProtocol(timings);
+    connectSession();
     FormCreate();
 }
 
 TfrMain::~TfrMain() {
     FormDestroy();
+    m_session.SetProtocolView(nullptr);
+    if (&m_session.dialogs() == m_qtDialogs.get())
+        m_session.SetDialogs(nullptr);
 }
 
-void TfrMain::createProtocol(const ProtocolTimings &timings) {
-    m_link = std::make_unique<TCommPortLink>(*m_comPort);
+namespace {
+// The tool windows' narrow view of the main window.
+class MainWindowServices : public MainViewServices {
+public:
+    explicit MainWindowServices(TfrMain &main) : m_main(main) {}
+    NodeKind SelectedNodeKind() const override { return m_main.SelectedNodeKind(); }
+    BcUnit *SelectedBcUnit() override { return m_main.SelectedBcUnit(); }
+    AlLine *SelectedAlLine() override { return m_main.SelectedAlLine(); }
+    bool IsFilling() const override { return m_main.IsFilling(); }
+    void ShowSelectedNodeAgain() override { m_main.ShowSelectedNodeAgain(); }
+    bool SaveProject() override { return m_main.SaveProject(); }
+    FileManagerApi *fileManager() override { return m_main.fileManager(); }
+    TfrNotifys *notifyEditor() override { return m_main.notifyEditor(); }
+    QWidget *mainWidget() override { return &m_main; }
+
+private:
+    TfrMain &m_main;
+};
+} // namespace
+
+void TfrMain::connectSession() {
+    m_services = std::make_unique<MainWindowServices>(*this);
     m_view = std::make_unique<MainWindowView>(*this);
-    m_protocol = std::make_unique<DeviceProtocol>(
-        m_project.get(), m_view.get(), [this](const QString &t) { LogInfo(t); }, timings);
-    m_protocol->Exchange().SetPort(m_link.get());
-    connect(m_comPort.get(), &TCommPort::OnDataReceived, this, &TfrMain::ComPortDataReceived);
+    m_session.SetProtocolView(m_view.get());
+    connect(&m_session, &Session::logged, this, [this](const QString &text) {
+        mmInfo->appendPlainText(LogStamp() + ' ' + text);
+        mmInfo->verticalScrollBar()->setValue(mmInfo->verticalScrollBar()->maximum());
+        emit infoLogged(text);
+    });
+    connect(&m_session, &Session::projectClosed, this, &TfrMain::showProjectClosed);
     // A port whose device went away has closed itself: the buttons follow, and the next
     // command opens it again.
-    connect(m_comPort.get(), &TCommPort::OnClose, this, [this] {
+    connect(&m_session, &Session::portStateChanged, this, [this] {
         if (!m_destroyed)
             refreshPortControls();
     });
-    m_portWatch = new PortReturnWatch(*m_comPort, timings.portReturnCheckMs, this);
-    connect(m_comPort.get(), &TCommPort::OnDeviceGone, this, &TfrMain::onPortDeviceGone);
-    connect(m_portWatch, &PortReturnWatch::reopened, this, [this] {
-        LogInfo(DeviceBackText(m_comPort->ComNumber()));
-        refreshPortControls();
+    connect(&m_session.line(), &Line::changed, this, [this] {
+        if (!m_destroyed)
+            refreshLineControls();
     });
 }
 
-void TfrMain::onPortDeviceGone() {
-    if (m_destroyed)
-        return;
-    LogInfo(DeviceGoneText(m_comPort->ComNumber()));
-    m_portWatch->Start();
-}
-
 void TfrMain::FormCreate() {
-    m_scanStart.clear();
-    m_scanStop.clear();
     SetProjectOpen(false);
-
-    m_settingsPath = SettingsFilePath();
-    const AppSettings s = ReadAppSettings(m_settingsPath);
-    m_comPort->SetComNumber(s.comNumber);
-    m_comPort->SetBaudRate(TCommPort::TBaudRate(BaudIndexFromSpeed(s.speed, TCommPort::cbr19200)));
-    SetAddr(s.addr);
-    m_scanStart = s.scanStart;
-    m_scanStop = s.scanStop;
-
-    const bool open = openPortAndLog();
+    const bool open = m_session.Start();
+    miConfirmedWrite->setChecked(m_session.ConfirmedWritePace());
     for (QAction *a : {miScaner, miUpgradeBC, miUpgradePD})
         a->setEnabled(open);
 }
@@ -84,57 +89,81 @@ void TfrMain::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    m_protocol->Exchange().StopRepeats();
-    m_portWatch->Stop();
-    m_comPort->SetOpen(false);
-    AppSettings s;
-    s.comNumber = m_comPort->ComNumber();
-    s.speed = m_comPort->GetBaud();
-    s.addr = Addr();
-    s.scanStart = m_scanStart;
-    s.scanStop = m_scanStop;
-    WriteAppSettings(m_settingsPath, s);
+    m_session.Stop();
 }
 
 int TfrMain::Addr() const {
-    return m_protocol->Exchange().Addr();
+    return m_session.Addr();
 }
 void TfrMain::SetAddr(int addr) {
-    m_protocol->Exchange().SetAddr(addr);
-}
-
-// Opens the port; a failure is logged with the COM number and why (not found, busy, no
-// rights, with how to get them). A number below 1 means no port was chosen: nothing to say.
-bool TfrMain::openPortAndLog() {
-    m_comPort->SetOpen(true);
-    if (m_comPort->Open()) {
-        m_portWatch->Stop();
-        return true;
-    }
-    if (m_comPort->ComNumber() >= 1)
-        LogInfo(OpenFailureText(m_comPort->ComNumber(), m_comPort->LastOpenFailure(), m_comPort->LastOpenPath()));
-    return false;
+    m_session.SetAddr(addr);
 }
 
 bool TfrMain::SetPortOpen(bool open) {
-    bool result = true;
-    if (open) {
-        result = m_comPort->Open() || openPortAndLog();
-    } else if (m_comPort->Open()) {
-        m_comPort->SetOpen(false);
-    }
+    const bool result = m_session.SetPortOpen(open);
     refreshPortControls();
     return result;
 }
 
 void TfrMain::refreshPortControls() {
-    // A network write owns the line while it paces: nothing else may send.
-    const bool isOpen = m_comPort->Open() && !m_networkWriteRunning;
-    for (QAction *a : {miScaner, miUpgradeBC, miUpgradePD})
-        a->setEnabled(isOpen);
+    const bool isOpen = m_comPort->Open();
+    const bool free = !m_session.line().IsBusy();
+    const QString why = m_session.line().BusyText();
+    for (QAction *a : {miScaner, miUpgradeBC, miUpgradePD}) {
+        a->setEnabled(isOpen && free);
+        a->setToolTip(why);
+    }
     const NodeKind kind = SelectedNodeKind();
     const bool device = kind != NodeKind::None;
-    bdReadCom->setEnabled(isOpen && device);
-    btGetVoltage->setEnabled(isOpen && device);
-    btFileManager->setEnabled(isOpen && (kind == NodeKind::Pd || kind == NodeKind::Bc));
+    bdReadCom->setEnabled(isOpen && free && device);
+    btGetVoltage->setEnabled(isOpen && device); // polling yields to the job on the line
+    // The file manager's own job running: its button brings the running window up.
+    const LineJob holder = m_session.line().Holder();
+    const bool fmJob = holder == LineJob::FileCommand || holder == LineJob::Firmware;
+    btFileManager->setEnabled(isOpen && (free || fmJob) && (kind == NodeKind::Pd || kind == NodeKind::Bc));
+    for (QPushButton *b : {bdReadCom, btFileManager})
+        b->setToolTip(why);
+}
+
+void TfrMain::refreshLineControls() {
+    const Line &line = m_session.line();
+    const bool open = m_session.IsProjectOpen();
+    const bool free = !line.IsBusy();
+    const QString why = line.BusyText();
+    miSaveTALVIK->setEnabled(open && free);
+    miSaveTALVIK->setToolTip(why);
+    miCheckNetwork->setEnabled(open && free);
+    miCheckNetwork->setToolTip(why);
+    // While the project is written into the devices nothing may change it: what is written,
+    // saved and uploaded must be one project.
+    const bool editable = m_session.IsProjectEditable();
+    const QString locked = editable ? QString() : why;
+    if (!editable)
+        for (QAction *a :
+             {bbNew, miNew, bbOpen, miLoad, miChangeProjectName, bbSave, bbSaveAs, miSave, miSaveKak})
+            a->setEnabled(false);
+    if (editable) {
+        for (QAction *a : {bbNew, miNew, bbOpen, miLoad})
+            a->setEnabled(true);
+        for (QAction *a : {bbSave, bbSaveAs, miSave, miSaveKak, miChangeProjectName})
+            a->setEnabled(open);
+    }
+    for (QWidget *page : {tsPD, tsBC, tsAL}) {
+        page->setEnabled(editable);
+        page->setToolTip(locked);
+    }
+    if (!editable) {
+        btDeviceAdd->setEnabled(false);
+        btDeviceDel->setEnabled(false);
+    }
+    for (QPushButton *b : {btDeviceAdd, btDeviceDel})
+        b->setToolTip(locked);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pdDop, m_alDop, m_notifys})
+        if (w)
+            w->setEnabled(editable);
+    // Unlocked again: the device buttons as the selection has them.
+    if (editable && m_lockedForWrite)
+        ShowSelectedNodeAgain();
+    m_lockedForWrite = !editable;
+    refreshPortControls();
 }

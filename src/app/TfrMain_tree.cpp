@@ -15,6 +15,7 @@
 #include "TfrPdDop.h"
 #include "app_texts.h"
 #include "project_edits.h"
+#include "session.h"
 #include "text_utils.h"
 
 namespace {
@@ -112,6 +113,7 @@ void TfrMain::RebuildNetworkTree() {
     setDeviceButtonsEnabled(false);
     pcMain->setCurrentWidget(tsEmpty);
     emit projectTablesChanged();
+    m_session.NotifyTablesChanged();
     if (reselect) {
         if (reselect->parent())
             reselect->parent()->setExpanded(true);
@@ -205,18 +207,24 @@ void TfrMain::tvNetworkClick(QTreeWidgetItem *item) {
         const QSignalBlocker block(tvNetwork);
         tvNetwork->setCurrentItem(item);
     }
-    const bool portOpen = m_comPort->Open() && !m_networkWriteRunning; // a network write owns the line
+    // Reads start only on a free line; the file manager and the voltages open anyway (the
+    // file manager refuses its commands itself, polling waits for the line).
+    const bool lineFree = !m_session.line().IsBusy();
+    const LineJob holder = m_session.line().Holder();
+    const bool fmOpens = lineFree || holder == LineJob::FileCommand || holder == LineJob::Firmware;
+    const bool portOpen = m_comPort->Open();
+    const bool editable = m_session.IsProjectEditable();
     const std::string text = item->text(0).toStdString();
     const NodeKind kind = NodeKindOfText(text);
     Project &p = *m_project;
 
     if (kind == NodeKind::Pd) {
-        btFileManager->setEnabled(portOpen);
+        btFileManager->setEnabled(portOpen && fmOpens);
         btGetVoltage->setEnabled(portOpen);
-        bdReadCom->setEnabled(portOpen);
+        bdReadCom->setEnabled(portOpen && lineFree);
         pcMain->setCurrentWidget(tsPD);
         fillPdPage();
-        btDeviceAdd->setEnabled(true);
+        btDeviceAdd->setEnabled(editable);
         setDeviceCaptions(kind);
         return;
     }
@@ -233,13 +241,13 @@ void TfrMain::tvNetworkClick(QTreeWidgetItem *item) {
             dialogs().information(title(), QStringLiteral("Нет БС"));
             return;
         }
-        btDeviceDel->setEnabled(true);
-        btFileManager->setEnabled(portOpen);
+        btDeviceDel->setEnabled(editable);
+        btFileManager->setEnabled(portOpen && fmOpens);
         btGetVoltage->setEnabled(portOpen);
-        bdReadCom->setEnabled(portOpen);
+        bdReadCom->setEnabled(portOpen && lineFree);
         pcMain->setCurrentWidget(tsBC);
         fillBcPage(*bc);
-        btDeviceAdd->setEnabled(true);
+        btDeviceAdd->setEnabled(editable);
         setDeviceCaptions(kind);
         return;
     }
@@ -258,10 +266,10 @@ void TfrMain::tvNetworkClick(QTreeWidgetItem *item) {
         }
         m_selAl = int(al - p.alLines);
         btGetVoltage->setEnabled(portOpen);
-        bdReadCom->setEnabled(portOpen);
+        bdReadCom->setEnabled(portOpen && lineFree);
         pcMain->setCurrentWidget(tsAL);
         fillAlPage(*al);
-        btDeviceDel->setEnabled(true);
+        btDeviceDel->setEnabled(editable);
         setDeviceCaptions(kind);
     }
 }
@@ -321,6 +329,8 @@ void TfrMain::fillAlPage(const AlLine &al) {
 }
 
 void TfrMain::btDeviceAddClick() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     const NodeKind kind = SelectedNodeKind();
     Project &p = *m_project;
     if (kind == NodeKind::Pd) {
@@ -375,6 +385,8 @@ void TfrMain::btDeviceAddClick() {
 }
 
 void TfrMain::btDeviceDelClick() {
+    if (!m_session.EnsureProjectEditable())
+        return;
     if (!dialogs().askYesNo(title(), QStringLiteral("Удалить ?")))
         return;
     const NodeKind kind = SelectedNodeKind();

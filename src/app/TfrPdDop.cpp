@@ -2,9 +2,12 @@
 
 #include <QPushButton>
 
-#include "TfrMain.h"
 #include "dop_widgets.h"
+#include "input_refusal.h"
+#include "main_view_services.h"
+#include "number_edit_guard.h"
 #include "notify/tfr_notifys.h"
+#include "session.h"
 #include "store_value.h"
 #include "text_utils.h"
 #include "value_rules.h"
@@ -13,7 +16,8 @@ namespace {
 constexpr int kPdDopMax = 65535;
 }
 
-TfrPdDop::TfrPdDop(TfrMain &main) : QDialog(&main), m_main(main) {
+TfrPdDop::TfrPdDop(Session &session, MainViewServices &mainView)
+    : QDialog(mainView.mainWidget()), m_session(session), m_mainView(mainView), m_dialogs(session, this) {
     setObjectName("TfrPdDop");
     setWindowTitle(QStringLiteral("Дополнительные параметры ПД"));
     setModal(false);
@@ -45,14 +49,16 @@ TfrPdDop::TfrPdDop(TfrMain &main) : QDialog(&main), m_main(main) {
     form->addRow(btNotifys);
 
     connect(cbPdAruEnable, &QCheckBox::toggled, this, &TfrPdDop::cbPdAruEnableClick);
-    connect(edPdAruLevel, &QLineEdit::textChanged, this, &TfrPdDop::edPdAruLevelChange);
-    connect(edPdAruTimeOn, &QLineEdit::textChanged, this, &TfrPdDop::edPdAruTimeOnChange);
-    connect(edPdAruTimeOff, &QLineEdit::textChanged, this, &TfrPdDop::edPdAruTimeOffChange);
     connect(cbPdAruSpdEnable, &QCheckBox::toggled, this, &TfrPdDop::cbPdAruSpdEnableClick);
-    connect(cbPdAruSpdLevel, &QLineEdit::textChanged, this, &TfrPdDop::cbPdAruSpdLevelChange);
     connect(cbPdEchoType, &QComboBox::currentTextChanged, this, &TfrPdDop::cbPdEchoTypeChange);
-    connect(edPdEchoLevel1, &QLineEdit::textChanged, this, &TfrPdDop::edPdEchoLevel1Change);
-    connect(edPdEchoLevel2, &QLineEdit::textChanged, this, &TfrPdDop::edPdEchoLevel2Change);
+    // The number edits store through their guards, which mark a refused text and put back
+    // the value it replaced when the user moves on.
+    guard(edPdAruLevel, &TfrPdDop::edPdAruLevelChange, &PdSettings::arl, kPdDopMax);
+    guard(edPdAruTimeOn, &TfrPdDop::edPdAruTimeOnChange, &PdSettings::ton, kPdDopMax);
+    guard(edPdAruTimeOff, &TfrPdDop::edPdAruTimeOffChange, &PdSettings::tof, kPdDopMax);
+    guard(cbPdAruSpdLevel, &TfrPdDop::cbPdAruSpdLevelChange, &PdSettings::spl, kPdDopMax);
+    guard(edPdEchoLevel1, &TfrPdDop::edPdEchoLevel1Change, &PdSettings::el1, kEchoTimeMax);
+    guard(edPdEchoLevel2, &TfrPdDop::edPdEchoLevel2Change, &PdSettings::el2, kEchoTimeMax);
     connect(btNotifys, &QPushButton::clicked, this, &TfrPdDop::btNotifysClick);
 }
 
@@ -68,27 +74,39 @@ void TfrPdDop::Fill(const PdSettings &s) {
     edPdEchoLevel2->setText(IntToText(s.el2));
 }
 
+template <class Field>
+void TfrPdDop::guard(QLineEdit *edit, void (TfrPdDop::*handler)(), Field PdSettings::*field, int max) {
+    NumberEditGuard::Attach(
+        edit, {[this] { return m_mainView.IsFilling(); },
+               [this, field] {
+                   return m_session.IsProjectOpen() ? QString::fromUtf8(IntToText(m_session.project().settings.*field))
+                                                 : QString();
+               },
+               [max](const std::string &t) { return IntegerRefusal(t, 0, max); }, [this, handler] { (this->*handler)(); },
+               {}});
+}
+
 // With no project open the settings are only the defaults of a closed project:
 // an edit there would mark a project modified that does not exist.
 PdSettings *TfrPdDop::target() {
-    if (m_main.IsFilling() || !m_main.IsProjectOpen())
+    if (m_mainView.IsFilling() || !m_session.IsProjectOpen() || !m_session.IsProjectEditable())
         return nullptr;
-    return &m_main.project().settings;
+    return &m_session.project().settings;
 }
 
 void TfrPdDop::storeNumber(uint16_t &field, QLineEdit *edit) {
     if (StoreChanged(field, uint16_t(ClampIntText(edit->text().toStdString(), 0, kPdDopMax))))
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrPdDop::storeEcho(int16_t &field, QLineEdit *edit) {
     if (StoreChanged(field, int16_t(ClampIntText(edit->text().toStdString(), 0, kEchoTimeMax))))
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrPdDop::cbPdAruEnableClick() {
     if (PdSettings *s = target(); s && StoreChanged(s->aru, cbPdAruEnable->isChecked()))
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrPdDop::edPdAruLevelChange() {
@@ -108,7 +126,7 @@ void TfrPdDop::edPdAruTimeOffChange() {
 
 void TfrPdDop::cbPdAruSpdEnableClick() {
     if (PdSettings *s = target(); s && StoreChanged(s->spd, cbPdAruSpdEnable->isChecked()))
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrPdDop::cbPdAruSpdLevelChange() {
@@ -118,7 +136,7 @@ void TfrPdDop::cbPdAruSpdLevelChange() {
 
 void TfrPdDop::cbPdEchoTypeChange() {
     if (PdSettings *s = target(); s && StoreChanged(s->etp, EchoTypeFromText(cbPdEchoType->currentText().toStdString())))
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrPdDop::edPdEchoLevel1Change() {
@@ -132,6 +150,6 @@ void TfrPdDop::edPdEchoLevel2Change() {
 }
 
 void TfrPdDop::btNotifysClick() {
-    if (TfrNotifys *editor = m_main.notifyEditor())
+    if (TfrNotifys *editor = m_mainView.notifyEditor())
         editor->ShowEditor();
 }

@@ -3,7 +3,7 @@
 // show for the two states of a flag. Kept in one place so a page and the tree
 // never disagree on a letter.
 
-inline constexpr const char *kAppTitle = "TALVIK ПД БС Конфигуратор";
+#include "session_texts.h"
 
 inline constexpr const char *kUsbFlash = "USB Flash";      // usb false
 inline constexpr const char *kUsbCom = "COM порт";         // usb true
@@ -22,6 +22,3 @@ inline constexpr const char *kZonePrefix = "Зона:";
 inline constexpr const char *kEchoOff = "Выключено";
 inline constexpr const char *kEchoSpeaker = "Динамик";
 inline constexpr const char *kEchoMic = "Микрофон";
-
-// What InputValue returns when the dialog was not closed with OK.
-inline constexpr const char *kInputCancel = "INPUTVAL_CANCEL";

@@ -6,6 +6,7 @@
 #include "protocol_timings.h"
 
 class QCoreApplication;
+class Session;
 class TfrMain;
 class TfrInputVal;
 class TfrComSetting;
@@ -28,6 +29,13 @@ class TfrNotifys;
 class TfrNetworkCheck;
 
 struct AppWindows {
+    AppWindows();
+    AppWindows(AppWindows &&) noexcept;
+    // The windows go before the core they use, in both.
+    AppWindows &operator=(AppWindows &&) noexcept;
+    ~AppWindows();
+    // The core under every window: destroyed after them.
+    std::unique_ptr<Session> session;
     std::unique_ptr<TfrMain> main;
     // Children of the main window: deleted with it. Listed in creation order.
     TfrInputVal *inputVal = nullptr;

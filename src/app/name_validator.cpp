@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "name_rules.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,7 +14,8 @@ bool IsControl(QChar c) {
 
 } // namespace
 
-NameValidator::NameValidator(int byteCapacity, QObject *parent) : QValidator(parent), m_capacity(byteCapacity) {}
+NameValidator::NameValidator(int byteCapacity, QObject *parent, Overflow overflow)
+    : QValidator(parent), m_capacity(byteCapacity), m_overflow(overflow) {}
 
 QValidator::State NameValidator::validate(QString &input, int &pos) const {
     pos = std::clamp<int>(pos, 0, int(input.size()));
@@ -29,7 +32,7 @@ QValidator::State NameValidator::validate(QString &input, int &pos) const {
     }
     // Too long: what was just inserted ends at the cursor; drop its last characters (a
     // surrogate pair together) until the rest fits, then from the end if still needed.
-    while (input.toUtf8().size() > m_capacity && !input.isEmpty()) {
+    while (m_overflow == Overflow::Stop && input.toUtf8().size() > m_capacity && !input.isEmpty()) {
         int at = pos > 0 ? pos - 1 : int(input.size()) - 1;
         int n = 1;
         if (at > 0 && input[at].isLowSurrogate() && input[at - 1].isHighSurrogate()) {
@@ -44,13 +47,9 @@ QValidator::State NameValidator::validate(QString &input, int &pos) const {
 }
 
 QString NameValidator::Mended(const QString &text, int byteCapacity) {
-    NameValidator rules(byteCapacity);
-    QString out = text;
-    int pos = int(out.size());
-    rules.validate(out, pos);
-    return out;
+    return MendName(text, byteCapacity);
 }
 
-void ApplyNameRules(QLineEdit *edit, int fieldSize) {
-    edit->setValidator(new NameValidator(fieldSize - 1, edit));
+void ApplyNameRules(QLineEdit *edit, int fieldSize, NameValidator::Overflow overflow) {
+    edit->setValidator(new NameValidator(fieldSize - 1, edit, overflow));
 }

@@ -6,7 +6,9 @@
 //  - "," and "}" are refused: every reader of the record text, the devices' included,
 //    ends the name there, so it would come back cut after a save.
 //  - Characters stop being taken at the field's byte capacity (UTF-8: a Cyrillic letter
-//    takes two), so what the edit shows is what is kept.
+//    takes two), so what the edit shows is what is kept. The scenario editor keeps what
+//    was typed past it instead (Overflow::Keep): its file name is stored cut, and the
+//    whole text stays in view to be shortened by hand.
 #include <QString>
 #include <QValidator>
 
@@ -15,8 +17,9 @@ class QLineEdit;
 class NameValidator : public QValidator {
     Q_OBJECT
 public:
+    enum class Overflow { Stop, Keep };
     // `byteCapacity`: the bytes the name may take, without the field's closing NUL.
-    explicit NameValidator(int byteCapacity, QObject *parent = nullptr);
+    explicit NameValidator(int byteCapacity, QObject *parent = nullptr, Overflow overflow = Overflow::Stop);
     int byteCapacity() const { return m_capacity; }
 
     // Never Invalid: the text is mended in place instead (blanks for control characters,
@@ -30,7 +33,9 @@ public:
 
 private:
     int m_capacity;
+    Overflow m_overflow;
 };
 
 // Puts the rules on `edit` for a field of `fieldSize` bytes (its NUL included).
-void ApplyNameRules(QLineEdit *edit, int fieldSize);
+void ApplyNameRules(QLineEdit *edit, int fieldSize,
+                    NameValidator::Overflow overflow = NameValidator::Overflow::Stop);

@@ -4,11 +4,16 @@
 
 void ResetProject(Project &p) {
     InitSettingRecord(p.settings);
-    for (auto &unit : p.bcUnits)
-        InitDeviceRecord(unit);
+    // Only the slots in use: nothing reads a slot past its count (an append writes the
+    // whole record there), and re-initialising all 65536 lines costs as much as a small
+    // project's whole load.
+    const int bcUsed = p.bcCount < 0 ? 0 : (p.bcCount > kBcCapacity ? kBcCapacity : p.bcCount);
+    for (int i = 0; i < bcUsed; ++i)
+        InitDeviceRecord(p.bcUnits[i]);
     p.bcCount = 0;
-    for (auto &line : p.alLines)
-        InitZoneRecord(line);
+    const int alUsed = p.alCount < 0 ? 0 : (p.alCount > kAlCapacity ? kAlCapacity : p.alCount);
+    for (int i = 0; i < alUsed; ++i)
+        InitZoneRecord(p.alLines[i]);
     p.alCount = 0;
     for (int i = 0; i < kNotifyCount; ++i) {
         InitNotifyRecord(p.notifies[i]);

@@ -81,6 +81,14 @@ void CommandExchange::tmRepeatTimer() {
     }
     tmRepeat.stop();
     Log(ProtocolText::kNoReply);
+    emit repeatsEnded(false);
+}
+
+void CommandExchange::StopRepeats() {
+    if (!tmRepeat.isActive())
+        return;
+    tmRepeat.stop();
+    emit repeatsEnded(true);
 }
 
 void CommandExchange::ComPortDataReceived(int count) {

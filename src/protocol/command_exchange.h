@@ -47,7 +47,7 @@ public:
     void SendCommand(uint8_t address, const QByteArray &text);
     void SendCommand(uint8_t address, const char *text);
     // Ends the repeats; the dispatcher calls it for every accepted frame.
-    void StopRepeats() { tmRepeat.stop(); }
+    void StopRepeats();
     bool RepeatsActive() const { return tmRepeat.isActive(); }
     int RepeatTag() const { return m_repeatTag; }
     const QByteArray &PendingCommand() const { return m_pendingCommand; }
@@ -60,6 +60,11 @@ public:
     const uint8_t *ReceiveData() const { return ReceiveBuffer; }
     // For tests and tools that already hold bytes: as if the port delivered them.
     void TakeBytes(const uint8_t *data, int count);
+    // Forgets the bytes held for a frame not yet complete, as a new command does.
+    void DropReceived() {
+        m_fill = 0;
+        ++m_emptied;
+    }
 
     // Returns after `ms` milliseconds on the tick counter, handling events meanwhile
     // (received data and dispatched replies included).
@@ -69,6 +74,12 @@ public:
 
 public slots:
     void tmRepeatTimer();
+
+signals:
+    // The repeats of a SendCommand ended: a frame was accepted (true), or the last
+    // transmission went unanswered and "Нет ответа от устройства" was logged (false).
+    // Not emitted when a new SendCommand replaces the pending one.
+    void repeatsEnded(bool answered);
 
 private:
     void Log(const char *text) const;

@@ -6,7 +6,8 @@ DeviceProtocol::DeviceProtocol(Project *project, ProtocolView *view, LogSink log
                                QObject *parent)
     : QObject(parent), m_project(project), m_view(view), m_log(log), m_exchange(log, timings, this),
       m_dispatcher(project, view, log, [this] { m_exchange.StopRepeats(); }),
-      m_sweep(m_exchange, m_dispatcher, log, timings.sweepIntervalMs, this) {
+      m_sweep(m_exchange, m_dispatcher, log, timings, this) {
+    m_dispatcher.SetSweptPortRead([this](uint8_t bc, uint8_t prt) { m_sweep.PortRead(bc, prt); });
     m_exchange.SetReplyHandler([this](const uint8_t *payload, int length, uint8_t source) {
         if (m_replyTap && m_replyTap(payload, length, source))
             return;
@@ -29,6 +30,14 @@ bool DeviceProtocol::ReadSelectedDevice(ReadTarget target, const BcUnit *selecte
     m_readFor = ReadForRequest(request, selectedAl);
     m_exchange.SendCommand(request.address, request.command);
     return true;
+}
+
+void DeviceProtocol::ReadListedDevice(const ReadRequest &request) {
+    if (!request.send)
+        return;
+    m_dispatcher.SetReadKind(request.kind);
+    m_readFor = ReadForRequest(request, nullptr);
+    m_exchange.SendCommand(request.address, request.command);
 }
 
 CopyOutcome DeviceProtocol::CopyToProject() {
@@ -61,6 +70,7 @@ CopyOutcome DeviceProtocol::CopyToProject() {
 void DeviceProtocol::ProjectReplaced() {
     m_readFor.projectGone = true;
     m_sweep.Stop();
+    m_sweep.ForgetUnread();
     m_dispatcher.SetReadKind(ReadNone);
 }
 
@@ -68,5 +78,8 @@ void DeviceProtocol::AskReadPorts() {
     if (!m_view->AskYesNo(QString::fromUtf8(ProtocolText::kCopyCaption),
                           QString::fromUtf8(ProtocolText::kCopyPortsQuestion)))
         return;
-    m_sweep.Start(m_dispatcher.Received().ReceivedBc.adr);
+    const uint8_t bc = m_dispatcher.Received().ReceivedBc.adr;
+    if (m_sweepGate && !m_sweepGate(bc))
+        return;
+    m_sweep.Start(bc);
 }

@@ -23,16 +23,25 @@ public:
     CommandExchange &Exchange() { return m_exchange; }
     ReplyDispatcher &Dispatcher() { return m_dispatcher; }
     AlSweep &Sweep() { return m_sweep; }
+    // AL ports a sweep asked for and never got an answer from: a network write leaves them alone.
+    const UnreadPorts &UnreadAlPorts() const { return m_sweep.Unread(); }
     ReadKind readKind() const { return m_dispatcher.readKind(); }
     // While set, every accepted frame is offered here first; a true return keeps it from
     // the dispatcher. A tool that reads the devices for itself (the network check) takes
     // its replies here, so they never show a compare window or merge into the project.
     using ReplyTap = std::function<bool(const uint8_t *payload, int length, uint8_t source)>;
     void SetReplyTap(ReplyTap tap) { m_replyTap = std::move(tap); }
+    // Asked before the AL sweep starts; false keeps it from starting (another job holds
+    // the line, and the gate has said so). Unset: the sweep always starts.
+    using SweepGate = std::function<bool(uint8_t bcAddress)>;
+    void SetSweepGate(SweepGate gate) { m_sweepGate = std::move(gate); }
 
     // bdReadComClick once SetPortOpen(true) has succeeded: sends the read for the
     // selected node with repeats. False when the selection has nothing to read.
     bool ReadSelectedDevice(ReadTarget target, const BcUnit *selectedBc, const AlLine *selectedAl);
+    // A read sent from the scanner list (ReadPd or ReadBcFromScan): remembered like a tree
+    // read, so its copy finds the project's PD or the unit at the read address.
+    void ReadListedDevice(const ReadRequest &request);
     // btCopyClick of any compare window (the window hides itself afterwards): asks
     // "Скопировать данные в проект ?" and copies by the current ReadKind onto the record
     // the read was sent for, whatever the tree shows now. That record is looked up only
@@ -57,4 +66,5 @@ private:
     AlSweep m_sweep;
     ReadFor m_readFor;
     ReplyTap m_replyTap;
+    SweepGate m_sweepGate;
 };

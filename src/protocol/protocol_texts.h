@@ -51,6 +51,12 @@ inline constexpr char kCopyRefusedAlOnBc[] = " на БС:";
 inline constexpr char kCopyRefusedAlSuffix[] = ", данные АЛ не скопированы";
 inline constexpr char kSweepReading[] = "Читаю данные АЛ:";
 inline constexpr char kSweepDone[] = "Данные всех АЛ прочитаны";
+// Our own wording: a port whose reply was lost is asked again, and one that never answered
+// is named in one line, with what that means for a write into the network.
+inline constexpr char kSweepRetry[] = "Повторно читаю данные АЛ:";
+inline constexpr char kSweepNotRead[] = "Не прочитаны данные АЛ:";
+inline constexpr char kSweepNotReadBc[] = " БС:";
+inline constexpr char kSweepNotReadWhy[] = " (нет ответа); при записи в TALVIK эти порты не очищаются";
 // Read button captions chosen by the tree
 inline constexpr char kReadPdCaption[] = "Прочитать параметры с ПД";
 inline constexpr char kReadBcCaption[] = "Прочитать параметры с БС";

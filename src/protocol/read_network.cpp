@@ -95,7 +95,9 @@ CopyOutcome CopyReceivedToProject(Project &project, ReadKind kind, const Receive
     case ReadPd:
         out.setModified = !SameRecord(project.settings, received.ReceivedPd);
         project.settings = received.ReceivedPd; // the project name lives here and is taken too
-        out.copied = out.rebuildTree = true;
+        // A PD read from the scanner may be copied with no project open: it starts one,
+        // as a BC read from there does.
+        out.copied = out.rebuildTree = out.setProjectOpen = true;
         out.log = Text(ProtocolText::kPdCopied);
         break;
     case ReadBc:

@@ -141,6 +141,10 @@ void ReplyDispatcher::OnGetZone(const char *rest) {
         const AlMergeOutcome merged = MergeSweptAl(*m_project, m_received.ReceivedAl);
         if (!merged.log.isEmpty())
             Log(merged.log);
+        // A line the full table could not take is not in the project: the port counts as
+        // unread, or a network write would clear it in the device.
+        if (merged.result != AlMergeResult::TableFull && m_onSweptPortRead)
+            m_onSweptPortRead(m_received.ReceivedAl.adr, uint8_t(m_received.ReceivedAl.prt));
         if (merged.projectChanged)
             m_view->MarkProjectModified();
         if (merged.rebuildTree)

@@ -31,6 +31,10 @@ public:
     void SetReadKind(ReadKind kind) { m_readKind = kind; }
     // The BC the AL sweep reads: only its replies, for ports 1..16, are merged.
     void SetSweptBc(uint8_t adr) { m_sweptBc = adr; }
+    // Told of every sweep reply that was taken into the project (merged, or its line
+    // removed for want of a zone): that port of that BC has been read.
+    using PortReadHandler = std::function<void(uint8_t bc, uint8_t prt)>;
+    void SetSweptPortRead(PortReadHandler handler) { m_onSweptPortRead = std::move(handler); }
     ReceivedRecords &Received() { return m_received; }
     const ReceivedRecords &Received() const { return m_received; }
 
@@ -51,5 +55,6 @@ private:
     std::function<void()> m_stopRepeats;
     ReadKind m_readKind = ReadNone;
     uint8_t m_sweptBc = 0;
+    PortReadHandler m_onSweptPortRead;
     ReceivedRecords m_received;
 };

@@ -42,9 +42,20 @@ QString ScannerLine(uint8_t source, const QString &description) {
 }
 
 bool ScannerHasEntry(const QStringList &lines, uint8_t source) {
-    const QString needle = QString::fromUtf8(ProtocolText::kScanAddress) + QString::number(source);
+    const QString key = QString::fromUtf8(ProtocolText::kScanAddress);
     for (const QString &line : lines) {
-        if (line.contains(needle))
+        const qsizetype at = line.indexOf(key);
+        if (at < 0)
+            continue;
+        // The whole number behind the key: "Адрес:240" must not count as 24 being listed.
+        qsizetype end = at + key.size();
+        uint32_t listed = 0;
+        bool digits = false;
+        for (; end < line.size() && line[end] >= u'0' && line[end] <= u'9' && listed <= 0xFFFFu; ++end) {
+            listed = listed * 10u + static_cast<uint32_t>(line[end].unicode() - u'0');
+            digits = true;
+        }
+        if (digits && listed == source)
             return true;
     }
     return false;

@@ -20,8 +20,8 @@ int32_t LeadingInteger(const char *rest);
 
 // The scanner list keeps one line per device address.
 QString ScannerLine(uint8_t source, const QString &description);
-// A substring test, as the list has always done it: once 250 is listed, a reply from 25
-// counts as present too, because "Адрес:25" is found inside "Адрес:250 ...".
+// Whether a line lists exactly this address: a reply from 24 is new even when "Адрес:240"
+// is listed (a wrap-around scan or a late reply lists the longer one first).
 bool ScannerHasEntry(const QStringList &lines, uint8_t source);
 // A SERVICE description arrives in Windows-1251.
 QString DeviceTextFromWire(const char *bytes, int length);

@@ -103,13 +103,16 @@ void TCommPort::OpenPort() {
         // Missing or busy ports fail quietly; lack of rights is worth a line in the log.
         if (opened.error == OpenError::AccessDenied)
             m_lastOpenError = AccessDeniedText(path);
-        qCInfo(lcSerial) << "COM" << m_comNumber << QString::fromStdString(path)
-                         << "did not open:" << strerror(opened.sysError);
+        // The caller tells the user why, once; a watch retrying every second must not
+        // repeat it on stderr.
+        qCDebug(lcSerial) << "COM" << m_comNumber << QString::fromStdString(path)
+                          << "did not open:" << strerror(opened.sysError);
         releaseRings();
         return;
     }
     m_device = std::move(device);
     m_device->RequestLowLatency();
+    m_device->DropClosingWait();
     m_eventMask.store(0);
     m_deviceLost.store(false);
     UpdateConnectedEvents();

@@ -31,3 +31,10 @@ QString DeviceGoneText(int comNumber) {
 QString DeviceBackText(int comNumber) {
     return QStringLiteral("Порт COM%1 открыт снова: устройство подключено").arg(comNumber);
 }
+
+QString OtherDeviceText(int comNumber, const QString &path) {
+    return QStringLiteral("Порт COM%1 не открыт снова: на месте его устройства (%2) теперь другое. Порт откроется, "
+                          "когда вернётся прежнее устройство")
+        .arg(comNumber)
+        .arg(path);
+}

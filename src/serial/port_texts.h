@@ -9,3 +9,6 @@ enum class OpenError;
 QString OpenFailureText(int comNumber, OpenError error, const QString &path);
 QString DeviceGoneText(int comNumber);
 QString DeviceBackText(int comNumber);
+// The port's path is back, but with another device behind it (a terminal that took a
+// freed pseudo-terminal number): the port stays closed until its own device returns.
+QString OtherDeviceText(int comNumber, const QString &path);

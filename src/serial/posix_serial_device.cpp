@@ -144,6 +144,16 @@ public:
         ioctl(m_fd, TIOCSSERIAL, &ss);
     }
 
+    void DropClosingWait() override {
+        serial_struct ss{};
+        if (ioctl(m_fd, TIOCGSERIAL, &ss) != 0 || ss.closing_wait == ASYNC_CLOSING_WAIT_NONE)
+            return;
+        ss.closing_wait = ASYNC_CLOSING_WAIT_NONE;
+        // Some drivers keep this setting to root (EPERM): the drain and purge before close
+        // are then what keeps close() short.
+        ioctl(m_fd, TIOCSSERIAL, &ss);
+    }
+
     IoResult Read(void *buffer, size_t count) override {
         ssize_t n = RetryEintr([&] { return ::read(m_fd, buffer, count); });
         if (n > 0)

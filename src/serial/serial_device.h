@@ -64,6 +64,10 @@ public:
     virtual bool Configure(const LineSettings &settings) = 0;
     // Asks the driver not to hold short replies back (USB adapters); quietly does nothing where unsupported.
     virtual void RequestLowLatency() = 0;
+    // Asks the driver not to hold close() for output it still has (closing_wait none; a
+    // USB adapter's own buffer held back by CTS would keep it 30 s); quietly does nothing
+    // where the driver has no such setting or refuses it. The bounded drain still runs.
+    virtual void DropClosingWait() = 0;
 
     virtual IoResult Read(void *buffer, size_t count) = 0;
     virtual IoResult Write(const void *data, size_t count) = 0;

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
+#include <functional>
 
 #include "TfrAlDop.h"
 #include "TfrPdDop.h"
@@ -72,20 +74,107 @@ TEST_F(Dop, AlEchoTypeAndTimesGoToSelectedLine) {
     EXPECT_EQ(project().alLines[1].el2, 0);
 }
 
-TEST_F(Dop, AlChangeWithoutSelectedLineIsIgnored) {
+// The AL window keeps the line it was filled for, by BC address and port, whatever the
+// tree shows meanwhile, and closes once that line is gone.
+TEST_F(Dop, AlWindowKeepsItsLineAndClosesWhenItIsGone) {
     click(alNodeText(238, 1));
-    click("БС:238"); // the window stays open; no line is selected now
+    find<QPushButton>("btAlDop")->click();
+    ASSERT_TRUE(m_windows.alDop->isVisible());
+    click("БС:238"); // no line is selected in the tree now
     inAl<QComboBox>("cbAlEchoType")->setCurrentText("Динамик");
-    EXPECT_EQ(project().alLines[0].etp, 0);
-    EXPECT_EQ(project().alLines[1].etp, 0);
+    EXPECT_EQ(FindAlLine(project(), 238, 1)->etp, 1) << "stored into the window's own line";
+    EXPECT_EQ(FindAlLine(project(), 238, 2)->etp, 0);
+    EXPECT_TRUE(main().IsModified());
 
-    click(alNodeText(238, 1));
+    // Another AL node refills the window with its line; renumbered on the AL page, the
+    // line is still the window's.
+    click(alNodeText(238, 2));
+    find<QLineEdit>("edAlNumber")->setText("5");
+    ASSERT_NE(FindAlLine(project(), 238, 5), nullptr);
+    click("ПД:250");
+    inAl<QLineEdit>("edAlEchoLevel1")->setText("77");
+    EXPECT_EQ(FindAlLine(project(), 238, 5)->el1, 77);
+    EXPECT_NE(FindAlLine(project(), 238, 1)->el1, 77);
+    EXPECT_TRUE(m_windows.alDop->isVisible());
+    // Its BC moved to another address: the line went along, and so does the window.
+    click("БС:238");
+    find<QLineEdit>("edBcAddr")->setText("239");
+    ASSERT_NE(FindAlLine(project(), 239, 5), nullptr);
+    inAl<QLineEdit>("edAlEchoLevel2")->setText("88");
+    EXPECT_EQ(FindAlLine(project(), 239, 5)->el2, 88);
+    find<QLineEdit>("edBcAddr")->setText("238");
+    ASSERT_NE(FindAlLine(project(), 238, 5), nullptr);
+
+    // Deleted: the window closes, and nothing it still holds lands on another line.
+    click(alNodeText(238, 5));
     m_dialogs.yes();
-    main().btDeviceDelClick(); // the line is gone and the tree rebuilt
+    main().btDeviceDelClick();
     ASSERT_EQ(project().alCount, 1);
+    EXPECT_FALSE(m_windows.alDop->isVisible());
     const int16_t before = project().alLines[0].el1;
     inAl<QLineEdit>("edAlEchoLevel1")->setText("5");
     EXPECT_EQ(project().alLines[0].el1, before) << "the line that moved into the hole is not touched";
+
+    // A project closed takes the window's line with it.
+    click(alNodeText(238, 1));
+    find<QPushButton>("btAlDop")->click();
+    ASSERT_TRUE(m_windows.alDop->isVisible());
+    m_dialogs.no();
+    main().miCloseProjectClick();
+    EXPECT_FALSE(m_windows.alDop->isVisible());
+}
+
+// The number edits of both windows say what they refuse, as the pages do, and a refused
+// text gives back the value it replaced once the user moves on.
+TEST_F(Dop, NumberEditsMarkARefusedTextAndGiveBackTheValueItReplaced) {
+    project().settings.arl = 100;
+    FindAlLine(project(), 238, 2)->el1 = 300;
+    click("ПД:250");
+    click(alNodeText(238, 2));
+    find<QPushButton>("btAlDop")->click();
+    m_windows.pdDop->show();
+    auto type = [](QLineEdit *e, const QString &keys) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        for (QChar ch : keys)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    const struct {
+        const char *name;
+        QLineEdit *edit;
+        const char *keys;
+        std::function<int()> stored;
+        int after;          // stored once the user moved on
+        const char *shown;  // what the edit shows then
+        const char *why;    // the reason while the text stands, empty: none
+    } rows[] = {
+        {"a level above 65535", inPd<QLineEdit>("edPdAruLevel"), "70000",
+         [&] { return int(project().settings.arl); }, 100, "100", "Введите целое число от 0 до 65535"},
+        {"a level typed with a blank is taken and shown plainly", inPd<QLineEdit>("edPdAruLevel"), " 42",
+         [&] { return int(project().settings.arl); }, 42, "42", ""},
+        {"a PD echo time above 32767", inPd<QLineEdit>("edPdEchoLevel1"), "40000",
+         [&] { return int(project().settings.el1); }, 10, "10", "Введите целое число от 0 до 32767"},
+        {"an AL echo time above 32767", inAl<QLineEdit>("edAlEchoLevel1"), "40000",
+         [&] { return int(FindAlLine(project(), 238, 2)->el1); }, 300, "300", "Введите целое число от 0 до 32767"},
+        {"an AL echo time that is no number", inAl<QLineEdit>("edAlEchoLevel2"), "abc",
+         [&] { return int(FindAlLine(project(), 238, 2)->el2); }, 300, "300", "Введите целое число от 0 до 32767"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString before = r.edit->text();
+        type(r.edit, QString::fromUtf8(r.keys));
+        EXPECT_EQ(r.edit->text(), QString::fromUtf8(r.keys));
+        EXPECT_EQ(r.edit->property("refused").toBool(), *r.why != '\0');
+        if (*r.why) {
+            EXPECT_EQ(r.edit->toolTip(), "Не принято «" + QString::fromUtf8(r.keys) + "»: " + QString::fromUtf8(r.why) +
+                                             "\nОстаётся прежнее значение: " + before);
+        }
+        QTest::keyClick(r.edit, Qt::Key_Return);
+        EXPECT_EQ(r.stored(), r.after);
+        EXPECT_EQ(r.edit->text(), QString::fromUtf8(r.shown));
+        EXPECT_FALSE(r.edit->property("refused").toBool());
+        EXPECT_TRUE(r.edit->toolTip().isEmpty());
+    }
 }
 
 TEST_F(Dop, PdWindowEditsNothingWithoutProject) {

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <fstream>
 
+#include "TCommPort.h"
 #include "app_texts.h"
 #include "filemanager/tfr_file_manager.h"
 #include "network_fixture.h"
@@ -149,7 +151,7 @@ TEST_F(FileManagerWindow, UploadAndDownloadThroughTheButtons) {
     EXPECT_EQ(fs::file_size(m_dir / "back.wav"), 3000u);
 }
 
-TEST_F(FileManagerWindow, RepliesReachTheHiddenWindowAndAnErrorGoesToTheMainLog) {
+TEST_F(FileManagerWindow, RepliesReachTheHiddenWindowAndAnErrorIsSaidOnceInPlainWords) {
     std::ofstream(deviceFolder(250) / "a.txt") << "a";
     openDemoProject();
     fm()->SetDeviceAddress(250);
@@ -158,8 +160,20 @@ TEST_F(FileManagerWindow, RepliesReachTheHiddenWindowAndAnErrorGoesToTheMainLog)
     ASSERT_TRUE(waitFor([&] { return shownLog().contains("a.txt 1"); }, 3000));
 
     fm()->logic().Delete("missing.txt");
-    ASSERT_TRUE(waitFor([&] { return logged("Ошибка: ERROR_OPEN_FILE"); }, 3000));
+    const QString said = QStringLiteral("Файл «missing.txt» не удалён: файл не найден на устройстве");
+    ASSERT_TRUE(waitFor([&] { return shownLog().contains(said); }, 3000)) << shownLog().toStdString();
     EXPECT_FALSE(fm()->logic().RepeatsActive()) << "the error reply ended the file manager's repeats";
+    wait(300);
+    EXPECT_EQ(shownLog().count(said), 1);
+    EXPECT_FALSE(logged("Ошибка: ERROR_OPEN_FILE")) << "not the raw reply in the main log as well";
+}
+
+// The same fixed form as the main log, whatever the locale: lines of both logs compare.
+TEST_F(FileManagerWindow, LogLinesCarryTheMainLogsStampWithSeconds) {
+    fm()->LogFileLine("строка");
+    const QString last = shownLog().split('\n').last();
+    static const QRegularExpression stamped(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d строка$"));
+    EXPECT_TRUE(stamped.match(last).hasMatch()) << last.toStdString();
 }
 
 TEST_F(FileManagerWindow, MessageBoxesAreShownAfterTheCallNotInsideIt) {
@@ -203,6 +217,27 @@ TEST_F(FileManagerWindow, ClosingOrShowingTheWindowAgainDropsAHalfDownload) {
         EXPECT_TRUE(fs::is_empty(target));
         fm()->ShowFileManager();
     }
+}
+
+// A PD's reboot closes the port; closing the window during the wait (or a PD that takes
+// longer than the wait) must not leave it closed for good: the port watch brings it back.
+class FileManagerReboot : public FileManagerWindow {
+protected:
+    void SetUp() override {
+        m_timings.portReturnCheckMs = 50;
+        FileManagerWindow::SetUp();
+    }
+};
+
+TEST_F(FileManagerReboot, ClosingTheWindowDuringTheWaitLeavesThePortToComeBack) {
+    openDemoProject();
+    openOn("ПД:250");
+    pressFm("btReboot");
+    EXPECT_FALSE(main().ComPort().Open()) << "the PD's USB port goes away with the reboot";
+    fm()->close();
+    ASSERT_TRUE(waitFor([&] { return main().ComPort().Open(); }, 3000)) << "the port watch reopened it";
+    click("ПД:250");
+    EXPECT_TRUE(find<QPushButton>("bdReadCom")->isEnabled()) << "the device buttons are back";
 }
 
 } // namespace

@@ -54,19 +54,20 @@ TEST_F(Files, CfgRuleForTypedNames) {
     }
 }
 
-TEST_F(Files, SaveAsCancelledLeavesNoNameSoSaveAsksAgain) {
+TEST_F(Files, SaveAsCancelledChangesNothing) {
     newProject();
     m_dialogs.saveFile(path("first"));
     main().miSaveClick();
+    addBc(238);
     m_dialogs.saveFile(""); // cancelled
     main().miSaveKakClick();
-    EXPECT_TRUE(main().ProjectFileName().isEmpty());
-    m_dialogs.saveFile(path("second"));
-    main().miSaveClick();
+    EXPECT_EQ(main().ProjectFileName(), path("first.cfg"));
+    EXPECT_EQ(footer(), path("first.cfg"));
+    EXPECT_TRUE(main().IsModified());
+    main().miSaveClick(); // still has its file: no dialog, written there
     EXPECT_TRUE(m_dialogs.scriptDone());
-    EXPECT_EQ(main().ProjectFileName(), path("second.cfg"));
-    main().miSaveClick(); // has a name now: no dialog
-    EXPECT_TRUE(m_dialogs.scriptDone());
+    EXPECT_FALSE(main().IsModified());
+    EXPECT_NE(readAll(m_dir / "first.cfg").find("device:"), std::string::npos);
 }
 
 TEST_F(Files, CyrillicNameRoundTripsAndDevicesComeBack) {

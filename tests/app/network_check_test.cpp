@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include "TCommPort.h"
+
 #include "network_check/tfr_network_check.h"
 #include "network_fixture.h"
 #include "progress_window.h"
@@ -57,6 +59,14 @@ TEST_F(NetworkCheck, MenuItemFollowsTheProject) {
     EXPECT_TRUE(find<QAction>("miCheckNetwork")->isEnabled());
     main().miCloseProjectClick();
     EXPECT_FALSE(find<QAction>("miCheckNetwork")->isEnabled());
+}
+
+TEST_F(NetworkCheck, WithNoComPortChosenTheLogSaysWhyNothingStarts) {
+    openDeviceState();
+    main().ComPort().SetComNumber(0);
+    find<QAction>("miCheckNetwork")->trigger();
+    EXPECT_FALSE(check()->IsRunning());
+    EXPECT_TRUE(logged("Сверка сети с проектом не начата: COM порт не выбран (Настройки → Настройки COM порта)"));
 }
 
 TEST_F(NetworkCheck, DemoNetworkAgainstItsOwnStateHasNoDifference) {

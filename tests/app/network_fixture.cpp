@@ -34,6 +34,7 @@ void NetworkFixture::SetUp() {
     m_net = std::make_unique<SimNetwork>(std::move(devices), config);
     LineSettings line;
     line.baud = kBaud;
+    line.setDelay = m_setDelay;
     m_line = std::make_unique<SimLine>(*m_net, *m_simPort, line, m_faults, [this](const std::string &text) {
         const size_t arrow = text.find("-> "); // behind the simulator's time stamp
         if (arrow == std::string::npos)

@@ -58,6 +58,8 @@ protected:
 
     // Line faults the simulator plays, and the program's timings; set before SetUp runs.
     FaultSettings m_faults;
+    // The time the simulated devices take to store a record before answering a SET command.
+    std::chrono::milliseconds m_setDelay{0};
     // Changes the simulated network's devices before it starts; set before SetUp runs.
     std::function<void(Project &)> m_simNetworkPlan;
     // The program's intervals; a suite may shrink or restore some before SetUp runs.

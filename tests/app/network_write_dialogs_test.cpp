@@ -49,7 +49,8 @@ protected:
         m_root = m_dir / name;
         fs::create_directories(m_root / "sys" / "block");
         std::ofstream(m_root / "mounts") << "/dev/sda2 / ext4 rw 0 0\n";
-        m_windows.networkWrite->SetDrivePaths((m_root / "mounts").string(), (m_root / "sys" / "block").string());
+        m_windows.networkWrite->SetDrivePaths((m_root / "mounts").string(), (m_root / "sys" / "block").string(),
+                                              (m_root / "by-label").string());
     }
     // A removable disk "sdX" with one partition mounted at a folder of the test.
     fs::path stick(const std::string &disk, const std::string &label) {
@@ -127,6 +128,28 @@ TEST_F(NetworkWriteDialogs, WithoutAPortTheProjectGoesOntoTheFirstRemovableDisk)
     EXPECT_NE(ReadAll(m_dir / "own.cfg"), ReadAll(expected));
     EXPECT_TRUE(m_fm.calls.isEmpty());
     EXPECT_TRUE(m_dialogs.scriptDone());
+}
+
+// A hard disk on a USB bus says it is not removable: it is offered, but the choice starts
+// empty, so OK alone never writes "pd.cfg" onto it.
+TEST_F(NetworkWriteDialogs, AUsbHardDiskIsOfferedButNotPreselected) {
+    newProject("Объект");
+    const fs::path real = m_root / "sys" / "devices" / "usb2" / "2-1" / "block" / "sdd";
+    fs::create_directories(real / "sdd1");
+    std::ofstream(real / "removable") << "0\n";
+    fs::create_directory_symlink(real, m_root / "sys" / "block" / "sdd");
+    const fs::path at = m_root / "media" / "hdd";
+    fs::create_directories(at);
+    std::ofstream(m_root / "mounts", std::ios::app) << "/dev/sdd1 " << at.string() << " ext4 rw 0 0\n";
+    m_dialogs.warningYes();
+    m_dialogs.ok();
+    QStringList items;
+    QString label;
+    chooseDrive(&items, &label);
+    main().miSaveTALVIKClick();
+    EXPECT_EQ(items, (QStringList{QString::fromStdString(at.string()) + "/", "shown:"}));
+    EXPECT_EQ(m_dialogs.messages().back(), "Остсутсвует диск ПД");
+    EXPECT_FALSE(fs::exists(at / "pd.cfg"));
 }
 
 TEST_F(NetworkWriteDialogs, UsbDiskPathStopsWhereTheUserOrTheSystemSaysSo) {

@@ -9,104 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "fake_file_manager.h"
-#include "network_fixture.h"
+#include "network_write_fixture.h"
 #include "progress_window.h"
-#include "project_file.h"
-#include "text_utils.h"
 
-namespace fs = std::filesystem;
+using namespace netwrite_test;
 
 namespace {
-
-std::string ReadAll(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The setting, device and zone lines of a project file's text, sorted: the devices keep
-// their lines in the order they learnt them, the project in its table order.
-std::vector<std::string> ConfigurationLines(const std::string &text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("notify:", 0) != 0 && !line.empty())
-            out.push_back(line);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-class NetworkWrite : public NetworkFixture {
-protected:
-    void SetUp() override {
-        m_timings.networkWriteIntervalMs = pace();
-        NetworkFixture::SetUp();
-        main().AttachFileManager(&m_fm);
-    }
-    virtual int pace() const { return 40; }
-
-    fs::path planFile() const { return m_dir / "plan.cfg"; }
-    // Answers the warning and the write question with yes and starts the write.
-    void startWrite() {
-        m_dialogs.warningYes();
-        m_dialogs.ok();
-        main().miSaveTALVIKClick();
-    }
-    bool waitForEnd(int timeoutMs) {
-        return waitFor([&] { return !main().NetworkWriteRunning(); }, timeoutMs);
-    }
-    // What the devices hold, as the simulator dumps it.
-    std::vector<std::string> deviceLines() {
-        return ConfigurationLines(withNetwork([](SimNetwork &n) { return n.projectText(); }));
-    }
-    std::vector<std::string> projectLines() { return ConfigurationLines(ReadAll(planFile())); }
-    // The write's own log lines, in order.
-    std::vector<QString> writeLog() const {
-        std::vector<QString> out;
-        for (const LogLine &l : m_log)
-            for (const char *p : {"Записываю", "Очищаю", "Копирую", "Файл конфигурации", "Запись в TALVIK"})
-                if (l.text.startsWith(QString::fromUtf8(p)))
-                    out.push_back(l.text);
-        return out;
-    }
-    // "SETZONE -> 240" for each configuration request the devices heard, in order.
-    std::vector<std::string> heardWrites() const {
-        std::vector<std::string> out;
-        for (const Heard &h : heard()) {
-            for (const char *word : {"SETSETTING", "SETDEVICE", "SETZONE"}) {
-                const size_t at = h.text.find(std::string(" ") + word);
-                if (at != std::string::npos) {
-                    const std::string to = h.text.substr(3, h.text.find(' ', 3) - 3);
-                    out.push_back(std::string(word) + " -> " + to);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
-    bool enabled(const char *name) { return find<QAction>(name)->isEnabled(); }
-
-    FakeFileManager m_fm;
-};
-
-// The demo network, changed the way an engineer changes it before writing.
-void EditDemo(Project &p) {
-    p.settings.spk = 7;
-    CopyTextUtf8(FindBcUnit(p, 240)->nam, kBcNameSize, "БС-16 склад");
-    CopyTextUtf8(FindAlLine(p, 238, 1)->nam, kAlNameSize, "Охрана, вход");
-    DeleteAlLine(p, 238, 4);
-    AlLine l;
-    InitZoneRecord(l);
-    l.adr = 240;
-    l.prt = 5;
-    l.num = 205;
-    CopyTextUtf8(l.nam, kAlNameSize, "Гараж");
-    AppendAlLine(p, l);
-}
 
 TEST_F(NetworkWrite, ChangedProjectEndsUpInTheDevicesAndGoesToThePdAsPdCfg) {
     openDemoProject(EditDemo);
@@ -143,25 +51,34 @@ TEST_F(NetworkWrite, ChangedProjectEndsUpInTheDevicesAndGoesToThePdAsPdCfg) {
     });
 
     const auto log = writeLog();
-    ASSERT_EQ(log.size(), 37u);
+    QStringList all;
+    for (const QString &l : log)
+        all << l;
+    ASSERT_EQ(log.size(), 39u) << all.join(" | ").toStdString();
     EXPECT_EQ(log[0], "Записываю настройки в ПД");
     EXPECT_EQ(log[1], "Записываю настройки в БС:238");
     EXPECT_EQ(log[3], "Записываю настройки в БС:238 АЛ:1");
     EXPECT_EQ(log[9], "Очищаю настройки в БС:238 АЛ:4");
     EXPECT_EQ(log[34], "Очищаю настройки в БС:240 АЛ:16");
-    EXPECT_EQ(log[35], "Файл конфигурации записан");
-    EXPECT_EQ(log[36], "Копирую файл конфигурации сети TALVIK в ПД");
+    EXPECT_EQ(log[35], "Запись в TALVIK: подтверждено 35 из 35") << "every device confirmed";
+    EXPECT_EQ(log[36], "Файл конфигурации записан");
+    EXPECT_EQ(log[37], "Копирую файл конфигурации сети TALVIK в ПД");
+    EXPECT_EQ(log[38], "Файл конфигурации в ПД скопирован, перезагрузите ПД");
     EXPECT_FALSE(main().IsModified());
     EXPECT_TRUE(logged("Данные настроек ПД:250 записаны")) << "the devices' answers are logged as they come";
 
-    EXPECT_EQ(m_fm.calls,
-              (QStringList{"show", "clear", "log Обновление конфигурации ПД",
-                           "log После загрузки файла конфигурации на ПД,", "log перезагрузите ПД", "address 250",
-                           "upload " + QString::fromStdString(planFile().string()) + " as pd.cfg"}));
+    // The reboot instruction only once the file arrived whole.
+    EXPECT_EQ(m_fm.calls, (QStringList{"show", "clear", "log Обновление конфигурации ПД", "address 250",
+                                       "upload " + QString::fromStdString(planFile().string()) + " as pd.cfg",
+                                       "log После загрузки файла конфигурации на ПД,", "log перезагрузите ПД"}));
     for (const char *item : {"miSaveTALVIK", "miUpgradePD", "miUpgradeBC", "miScaner"})
         EXPECT_TRUE(enabled(item)) << item;
     EXPECT_TRUE(find<QPushButton>("bdReadCom")->isEnabled());
-    EXPECT_FALSE(find<TfrProgress>("TfrProgress")->isVisible());
+    auto *progress = find<TfrProgress>("TfrProgress");
+    EXPECT_TRUE(progress->isVisible()) << "the end stays shown until closed";
+    EXPECT_EQ(progress->OutcomeText(),
+              "Запись в TALVIK: подтверждено 35 из 35\nФайл конфигурации в ПД скопирован, перезагрузите ПД");
+    EXPECT_FALSE(progress->findChild<QPushButton *>("btRetryUnconfirmed")->isEnabled()) << "nothing to resend";
 }
 
 TEST_F(NetworkWrite, ASlavePdGetsOnlyItsSettings) {
@@ -230,7 +147,7 @@ TEST_F(NetworkWrite, AProjectWithoutAFileIsSavedUnderTheNameTheUserGives) {
     };
     const QString path = QString::fromStdString((m_dir / "new.cfg").string());
     const Row rows[] = {
-        {"a name given", path, "Копирую файл конфигурации сети TALVIK в ПД", true},
+        {"a name given", path, "Файл конфигурации в ПД скопирован, перезагрузите ПД", true},
         // Nothing written now, so nothing is the project to upload.
         {"the save dialog cancelled", {}, "Файл конфигурации не записан, в ПД не скопирован", false},
     };
@@ -247,7 +164,7 @@ TEST_F(NetworkWrite, AProjectWithoutAFileIsSavedUnderTheNameTheUserGives) {
         EXPECT_EQ(writeLog().back(), r.lastLine);
         EXPECT_EQ(m_fm.calls.isEmpty(), !r.uploaded);
         if (r.uploaded) {
-            EXPECT_EQ(m_fm.calls.last(), "upload " + path + " as pd.cfg");
+            EXPECT_TRUE(m_fm.calls.contains("upload " + path + " as pd.cfg"));
         }
         EXPECT_EQ(main().ProjectFileName(), r.file);
     }
@@ -290,7 +207,8 @@ TEST_F(NetworkWriteRealPace, EighteenCommandsInEighteenSeconds) {
                                  [](const std::string &l) { return l.find("adr:238,") != std::string::npos; }),
                   written.end());
     EXPECT_EQ(written, projectLines());
-    EXPECT_EQ(m_fm.calls.last(), "upload " + QString::fromStdString(planFile().string()) + " as pd.cfg");
+    EXPECT_TRUE(m_fm.calls.contains("upload " + QString::fromStdString(planFile().string()) + " as pd.cfg"));
+    EXPECT_TRUE(logged("Запись в TALVIK: подтверждено 18 из 18"));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The end of a write and the firmware updates with the real file manager over the
 // simulated line: the saved project lands on the PD's disk as "pd.cfg", byte for byte,
-// and a firmware image in the chosen device's folder under its device name.
+// and only then is the engineer told to reboot the PD; an upload the PD never finishes
+// says so instead; a firmware image lands in the chosen device's folder under its name.
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
 
 #include "network_fixture.h"
+#include "session.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +23,13 @@ class NetworkWriteUpload : public NetworkFixture {
 protected:
     void SetUp() override {
         m_timings.networkWriteIntervalMs = 40;
+        m_timings.fileWaitTickMs = 20; // the list after an upload, its seconds still counted
         NetworkFixture::SetUp();
     }
     fs::path deviceFolder(uint8_t adr) {
         return withNetwork([adr](SimNetwork &n) { return n.folder(adr)->path(); });
     }
+    QString fileManagerLog() { return find<QWidget>("TfrFileManager")->findChild<QPlainTextEdit *>("mmInfo")->toPlainText(); }
     // Waits until `file` holds exactly `bytes`.
     bool waitForFile(const fs::path &file, const std::string &bytes, int timeoutMs) {
         return waitFor([&] { return fs::exists(file) && ReadAll(file) == bytes; }, timeoutMs);
@@ -41,6 +46,51 @@ TEST_F(NetworkWriteUpload, TheSavedProjectLandsOnThePdAsPdCfg) {
     const std::string saved = ReadAll(m_dir / "plan.cfg");
     ASSERT_FALSE(saved.empty());
     EXPECT_TRUE(waitForFile(deviceFolder(250) / "pd.cfg", saved, 20000)) << "pd.cfg byte-equal to the saved file";
+    ASSERT_TRUE(waitFor([&] { return !main().NetworkWriteRunning(); }, 5000)) << "the write holds the line until then";
+    EXPECT_TRUE(logged("Файл конфигурации в ПД скопирован, перезагрузите ПД"));
+    EXPECT_TRUE(fileManagerLog().contains("перезагрузите ПД"));
+}
+
+// "pd.cfg" does not arrive whole: the PD refuses it (every answer to the first part is lost,
+// so the part goes four times and overflows the announced size), or never answers the start.
+// A reboot would bring the old configuration back: no instruction, only why.
+class NetworkWriteUploadRefused : public NetworkWriteUpload {
+protected:
+    void SetUp() override {
+        m_faults.dropWord = dropWord();
+        m_faults.dropWordCount = 99;
+        m_timings.uploadPartResendMs = 150;
+        m_timings.fileRepeatIntervalMs = 200;
+        NetworkWriteUpload::SetUp();
+    }
+    virtual const char *dropWord() const { return "OK_UPLOAD_PART"; }
+    void expectNotCopied(const std::string &line) {
+        openDemoProject();
+        m_dialogs.warningYes();
+        m_dialogs.ok();
+        main().miSaveTALVIKClick();
+        ASSERT_TRUE(waitFor([&] { return logged("Копирую файл конфигурации сети TALVIK в ПД"); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !main().NetworkWriteRunning(); }, 10000));
+        QString end;
+        for (const LogLine &l : m_log)
+            if (l.text.startsWith(QStringLiteral("Файл конфигурации в ПД")))
+                end = l.text;
+        EXPECT_EQ(end.toStdString(), line);
+        EXPECT_FALSE(fileManagerLog().contains("перезагрузите ПД"));
+        EXPECT_TRUE(find<QWidget>("TfrProgress")->isVisible());
+    }
+};
+class NetworkWriteUploadUnanswered : public NetworkWriteUploadRefused {
+protected:
+    const char *dropWord() const override { return "OK_UPLOAD"; }
+};
+
+TEST_F(NetworkWriteUploadRefused, NoRebootInstructionOnlyTheDevicesError) {
+    expectNotCopied("Файл конфигурации в ПД не скопирован: устройство не приняло размер файла");
+}
+
+TEST_F(NetworkWriteUploadUnanswered, NoRebootInstructionOnlyThatThePdDidNotAnswer) {
+    expectNotCopied("Файл конфигурации в ПД не скопирован: нет ответа от устройства");
 }
 
 TEST_F(NetworkWriteUpload, FirmwareImagesGoToTheDeviceTheUserNames) {
@@ -65,7 +115,8 @@ TEST_F(NetworkWriteUpload, FirmwareImagesGoToTheDeviceTheUserNames) {
         m_dialogs.input(r.address);
         r.pd ? main().miUpgradePDClick() : main().miUpgradeBCClick();
         EXPECT_TRUE(waitForFile(deviceFolder(r.device) / r.name, image, 20000));
-        wait(200); // the upload's end and its list request
+        // The upload's end and its list request: the firmware job holds the line until then.
+        EXPECT_TRUE(waitFor([&] { return !main().session().line().IsBusy(); }, 20000));
     }
 }
 

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 
 #include "TCommPort.h"
 #include "TfrPdDop.h"
 #include "app_fixture.h"
+#include "date_time.h"
+#include "name_validator.h"
 #include "notify/tfr_notifys.h"
 #include "project_file.h"
 #include "text_utils.h"
@@ -146,14 +149,108 @@ TEST_F(NotifyEditor, TypingTheStoredValueAgainMarksNothing) {
     EXPECT_FALSE(main().IsModified());
 }
 
-TEST_F(NotifyEditor, FileNameRefusesWhatWouldEndItInTheRecord) {
+// The file name follows the rules of every name edit, except that what is typed past the
+// field's capacity stays in view: the name is stored cut.
+TEST_F(NotifyEditor, FileNameFollowsTheNameRulesAndKeepsWhatWasTypedPastCapacity) {
     openFromPdDop();
     select(2);
     auto *edit = in<QLineEdit>("edFileName");
+    auto *rules = qobject_cast<const NameValidator *>(edit->validator());
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->byteCapacity(), kNotifyWavSize - 1);
     edit->clear();
     QTest::keyClicks(edit, "a,b}c.wav");
     EXPECT_EQ(edit->text(), "abc.wav");
     EXPECT_STREQ(scenario(2).wav, "abc.wav");
+    edit->clear();
+    edit->insert("x\ty.wav"); // pasted: a Tab key would move the focus instead
+    EXPECT_EQ(edit->text(), "x y.wav") << "a control character shows as the blank it is stored as";
+    EXPECT_STREQ(scenario(2).wav, "x y.wav");
+    const QString long70 = QString(70, QChar(0x436));
+    edit->clear();
+    for (QChar ch : long70)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(edit->text(), long70);
+    EXPECT_EQ(std::string(scenario(2).wav), QString(31, QChar(0x436)).toStdString());
+}
+
+// A date is taken as it is written in Russian or as the editor shows it; anything else is
+// marked with its reason and never stored, so the PD is never sent a date that is not one.
+TEST_F(NotifyEditor, DatesInBothFormsAndEveryOtherTextMarkedWithItsReason) {
+    openFromPdDop();
+    select(2);
+    auto *edit = in<QLineEdit>("edDateTime");
+    const char *form = "Введите дату и время как ДД.ММ.ГГГГ чч:мм или ГГГГ-ММ-ДД чч:мм";
+    const struct {
+        const char *typed;
+        const char *shownAfter; // null: refused, the stored date is shown again
+        const char *why;
+    } rows[] = {
+        {"15.03.2025 08:30", "2025-03-15 08:30", ""},
+        {"2025-03-16 07:05", "2025-03-16 07:05", ""},
+        {" 1.4.2025  8:05 ", "2025-04-01 08:05", ""},
+        {"29.02.2024 10:00", "2024-02-29 10:00", ""},
+        {"31.02.2025 08:30", nullptr, "Нет такой даты: 31.02.2025"},
+        {"2025-13-01 08:30", nullptr, "Нет такой даты: 01.13.2025"},
+        {"2025-03-01 24:00", nullptr, "Время от 00:00 до 23:59"},
+        {"15.03.25 08:30", nullptr, form},
+        {"2025-03-01", nullptr, form},
+        {"2025-03-01 08:30:15", nullptr, form},
+        {"завтра", nullptr, form},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        const QString before = edit->text();
+        const PackedDateTime was = scenario(2).dtm;
+        edit->setText(QString::fromUtf8(r.typed));
+        EXPECT_EQ(edit->property("refused").toBool(), *r.why != '\0');
+        EXPECT_EQ(edit->accessibleDescription(), QString::fromUtf8(r.why));
+        if (!r.shownAfter) {
+            EXPECT_EQ(std::string(DateTimeToText(scenario(2).dtm)), std::string(DateTimeToText(was)))
+                << "a refused date stores nothing";
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), r.shownAfter ? QString::fromUtf8(r.shownAfter) : before);
+        EXPECT_EQ(std::string(DateTimeToText(scenario(2).dtm)), edit->text().toStdString());
+        EXPECT_EQ(scenario(2).dtm.second, 0);
+        EXPECT_FALSE(edit->property("refused").toBool());
+    }
+}
+
+// A count of 300 is no count: marked while it stands, and the count it replaced comes back.
+TEST_F(NotifyEditor, OutOfRangeNumbersGiveBackTheValueTheyReplaced) {
+    openFromPdDop();
+    select(2);
+    const struct {
+        const char *edit;
+        const char *typed;
+        std::function<int(const NotifyScenario &)> field;
+        int after;
+        const char *why;
+    } rows[] = {
+        {"edCount", "300", [](const NotifyScenario &s) { return int(s.cnt); }, 3, "Введите целое число от 0 до 255"},
+        {"edPeriod", "1000", [](const NotifyScenario &s) { return int(s.per); }, 5, "Введите целое число от 0 до 255"},
+        {"edZoneNum", "70000", [](const NotifyScenario &s) { return int(s.zon); }, 0,
+         "Введите целое число от 1 до 65535"},
+        {"edCount", "12", [](const NotifyScenario &s) { return int(s.cnt); }, 12, ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        auto *edit = in<QLineEdit>(r.edit);
+        const QString before = edit->text();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, r.typed);
+        EXPECT_EQ(edit->text(), r.typed);
+        if (*r.why) {
+            EXPECT_EQ(edit->toolTip(), "Не принято «" + QString::fromUtf8(r.typed) + "»: " + QString::fromUtf8(r.why) +
+                                           "\nОстаётся прежнее значение: " + before);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(r.field(scenario(2)), r.after);
+        EXPECT_EQ(edit->text(), QString::number(r.after));
+        EXPECT_TRUE(edit->toolTip().isEmpty());
+    }
 }
 
 TEST_F(NotifyEditor, NothingIsStoredWithoutAProject) {

@@ -47,33 +47,33 @@ struct Row {
     const char *edit;
     const char *keys;
     Finish finish;
-    const char *shownAfter;
-    const char *why; // the tooltip while the typed text stands, empty: no mark
+    const char *shownAfter; // null: refused, the value shown before typing comes back
+    const char *why;        // the reason while the typed text stands, empty: no mark
 };
 
 TEST_F(PageFeedback, EditsShowWhatIsStoredOnceTheUserMovesOn) {
     const Row rows[] = {
-        {"a taken zone keeps the last free one typed", "АЛ", "edAlZone", "201", Finish::Return, "20",
-         "Зона 201 уже есть в проекте: БС:240 АЛ:1\nВ проекте: 20"},
-        {"a zone beyond 65535 keeps its first four digits", "АЛ", "edAlZone", "70000", Finish::Tab, "7000",
-         "Введите номер зоны от 1 до 65535\nВ проекте: 7000"},
+        {"a taken zone gives back the zone it replaced, not the prefix 20", "АЛ", "edAlZone", "201", Finish::Return,
+         nullptr, "Зона 201 уже есть в проекте: БС:240 АЛ:1"},
+        {"a zone beyond 65535 gives back the zone, not its first four digits", "АЛ", "edAlZone", "70000", Finish::Tab,
+         nullptr, "Введите номер зоны от 1 до 65535"},
         {"a free zone is taken as typed", "АЛ", "edAlZone", "333", Finish::Return, "333", ""},
-        {"an AL number beyond 16", "АЛ", "edAlNumber", "17", Finish::Tab, "1",
-         "Введите номер АЛ от 1 до 16\nВ проекте: 1"},
-        {"a BC address of another unit", "БС:238", "edBcAddr", "240", Finish::Return, "238",
-         "Адрес 240 уже есть у другого БС\nВ проекте: 238"},
-        {"a PD address above the range is limited", "ПД", "edPdAddr", "300", Finish::Tab, "254",
-         "Введите целое число от 250 до 254\nВ проекте: 254"},
+        {"an AL number beyond 16", "АЛ", "edAlNumber", "17", Finish::Tab, nullptr, "Введите номер АЛ от 1 до 16"},
+        {"a BC address of another unit", "БС:238", "edBcAddr", "240", Finish::Return, nullptr,
+         "Адрес 240 уже есть у другого БС"},
+        {"a BC address past a free one gives back the first", "БС:238", "edBcAddr", "2391", Finish::Tab, nullptr,
+         "Введите адрес БС от 238 до 249"},
+        {"a PD address above the range gives back the address, not 254", "ПД", "edPdAddr", "300", Finish::Tab,
+         nullptr, "Введите целое число от 250 до 254"},
         {"a decimal comma", "ПД", "edPdUb", "1,5", Finish::Return, "1.5", ""},
         {"a decimal comma on the AL page", "АЛ", "edAlUvp", "12,7", Finish::Tab, "12.7", ""},
-        {"a voltage above 16 is limited", "БС:238", "edBcUbWest", "20", Finish::Return, "16.0",
-         "Введите число от 0 до 16, например 12,5\nВ проекте: 16.0"},
-        {"text that is no number", "АЛ", "edAlUk", "abc", Finish::Tab, "0.0",
-         "Введите число от 0 до 16, например 12,5\nВ проекте: 0.0"},
-        {"a volume above 1024", "ПД", "edPdMic", "2000", Finish::Return, "1024",
-         "Введите целое число от 0 до 1024\nВ проекте: 1024"},
-        {"an RS485 speed typed by hand", "БС:238", "cbBcRsSpeed", "200000", Finish::Return, "115200",
-         "Введите целое число от 300 до 115200\nВ проекте: 115200"},
+        {"a voltage above 16", "БС:238", "edBcUbWest", "20", Finish::Return, nullptr,
+         "Введите число от 0 до 16, например 12,5"},
+        {"text that is no number", "АЛ", "edAlUk", "abc", Finish::Tab, nullptr,
+         "Введите число от 0 до 16, например 12,5"},
+        {"a volume above 1024", "ПД", "edPdMic", "2000", Finish::Return, nullptr, "Введите целое число от 0 до 1024"},
+        {"an RS485 speed typed by hand", "БС:238", "cbBcRsSpeed", "200000", Finish::Return, nullptr,
+         "Введите целое число от 300 до 115200"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -81,21 +81,50 @@ TEST_F(PageFeedback, EditsShowWhatIsStoredOnceTheUserMovesOn) {
         // The PD's node is renamed by its address edit.
         click(node == "АЛ" ? alNodeText(238, 1) : node == "ПД" ? tree()->topLevelItem(0)->text(0) : node);
         QLineEdit *e = edit(r.edit);
+        const QString before = e->text();
+        const QString nodeBefore = tree()->currentItem() ? tree()->currentItem()->text(0) : QString();
         typeInto(e, QString::fromUtf8(r.keys));
         EXPECT_EQ(e->text(), QString::fromUtf8(r.keys)) << "while typing the edit keeps the text";
         EXPECT_EQ(marked(e), *r.why != '\0');
-        EXPECT_EQ(e->toolTip(), QString::fromUtf8(r.why));
+        EXPECT_EQ(e->toolTip(), *r.why ? "Не принято «" + QString::fromUtf8(r.keys) + "»: " + QString::fromUtf8(r.why) +
+                                             "\nОстаётся прежнее значение: " + before
+                                       : QString());
         if (r.finish == Finish::Return)
             QTest::keyClick(e, Qt::Key_Return);
         else
             QTest::keyClick(e, Qt::Key_Tab);
-        EXPECT_EQ(e->text(), QString::fromUtf8(r.shownAfter));
+        EXPECT_EQ(e->text(), r.shownAfter ? QString::fromUtf8(r.shownAfter) : before);
         EXPECT_FALSE(marked(e));
         EXPECT_TRUE(e->toolTip().isEmpty());
+        if (!r.shownAfter && tree()->currentItem()) {
+            EXPECT_EQ(tree()->currentItem()->text(0), nodeBefore) << "the node is named as before";
+        }
         if (r.finish == Finish::Tab) {
             EXPECT_FALSE(e->hasFocus()) << "Tab moved on";
         }
     }
+    // What the rows gave back is what the project holds.
+    const AlLine *al = FindAlLine(project(), 238, 1);
+    ASSERT_NE(al, nullptr);
+    EXPECT_EQ(al->num, 333);
+    EXPECT_EQ(project().settings.adr, 250);
+    ASSERT_NE(FindBcUnit(project(), 238), nullptr);
+    EXPECT_EQ(FindBcUnit(project(), 239), nullptr);
+    EXPECT_EQ(FindAlLine(project(), 238, 1)->adr, 238) << "the lines came back with their unit";
+}
+
+// A voltage refused after a longer value was typed gets back its exact value, digits
+// beyond the one shown included.
+TEST_F(PageFeedback, ARefusedVoltageGivesBackTheExactValue) {
+    FindAlLine(project(), 238, 1)->uvp = 13.75f;
+    click(alNodeText(238, 1));
+    QLineEdit *e = edit("edAlUvp");
+    ASSERT_EQ(e->text(), "13.7");
+    typeInto(e, "16.5");
+    EXPECT_EQ(FindAlLine(project(), 238, 1)->uvp, 16.0f) << "stored as typed, limited";
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(FindAlLine(project(), 238, 1)->uvp, 13.75f);
+    EXPECT_EQ(e->text(), "13.7");
 }
 
 TEST_F(PageFeedback, MarkFollowsTheTextKeyByKey) {
@@ -111,14 +140,16 @@ TEST_F(PageFeedback, MarkFollowsTheTextKeyByKey) {
     EXPECT_EQ(alNodeText(238, 1), "АЛ:1:Зона:20");
 }
 
-TEST_F(PageFeedback, RefillingAPageClearsAMarkLeftOnIt) {
+TEST_F(PageFeedback, LeavingThePageWithARefusedTextGivesBackTheValue) {
     click("ПД:250");
     QLineEdit *e = edit("edPdAddr");
     typeInto(e, "300");
     ASSERT_TRUE(marked(e));
+    EXPECT_EQ(project().settings.adr, 254) << "stored as typed, limited";
     click("БС:238");
-    click("ПД:254");
-    EXPECT_EQ(e->text(), "254");
+    EXPECT_EQ(project().settings.adr, 250);
+    click("ПД:250");
+    EXPECT_EQ(e->text(), "250");
     EXPECT_FALSE(marked(e));
 }
 

@@ -94,6 +94,7 @@ public:
     bool IsOpen() const override { return false; }
     bool Configure(const ::LineSettings &) override { return false; }
     void RequestLowLatency() override {}
+    void DropClosingWait() override {}
     IoResult Read(void *, size_t) override { return {IoStatus::Failed, 0, EBADF}; }
     IoResult Write(const void *, size_t) override { return {IoStatus::Failed, 0, EBADF}; }
     int InQueue() override { return -1; }

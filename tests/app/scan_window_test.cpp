@@ -2,6 +2,7 @@
 // settings, the list the replies fill, reading a listed device and opening the file manager.
 #include <QAction>
 #include <QLabel>
+#include <cstring>
 
 #include "device_protocol.h"
 #include "read_back_window.h"
@@ -27,6 +28,16 @@ protected:
         wait(150); // the last reply is still on its way
     }
     void select(int row) { control<QListWidget>("TfrScan", "lbScan")->setCurrentRow(row); }
+    // Scans 250, reads the listed PD and answers Yes to the copy question.
+    void copyListedPd() {
+        openScanner();
+        scan("250", "250");
+        select(0);
+        pressIn("TfrScan", "btReadCom");
+        ASSERT_TRUE(waitFor([&] { return window("TfrReadParams")->isVisible(); }, 3000));
+        m_dialogs.yes();
+        pressCopy("TfrReadParams");
+    }
     bool lineActionsEnabled() {
         const bool buttons = control<QPushButton>("TfrScan", "btReadCom")->isEnabled() &&
                              control<QPushButton>("TfrScan", "btFileManager")->isEnabled();
@@ -122,6 +133,31 @@ TEST_F(ScanWindow, ListedPdIsReadIntoItsCompareWindow) {
     ASSERT_TRUE(waitFor([&] { return window("TfrReadParams")->isVisible(); }, 3000));
     EXPECT_EQ(main().protocol().readKind(), ReadPd);
     EXPECT_EQ(heardRequests("GETSETTING"), std::vector<std::string>{"250 GETSETTING"});
+}
+
+// A PD read from the scanner list is copied like one read from the tree.
+TEST_F(ScanWindow, ListedPdReadIsCopiedIntoTheProject) {
+    openDemoProject([](Project &p) { std::strcpy(p.settings.nam, "Старое имя"); });
+    copyListedPd();
+    EXPECT_TRUE(logged("Данные ПД скопированы в проект"));
+    EXPECT_STREQ(project().settings.nam, "Демо-сеть ТАЛВИК") << "the project holds what the PD holds";
+    EXPECT_TRUE(main().IsModified());
+}
+
+// A tree read followed by closing the project must not make the scanner's copy refuse
+// as if the project had been closed since; the copy starts a project with the PD in it.
+TEST_F(ScanWindow, ListedPdReadAfterATreeReadAndAClosedProjectIsCopied) {
+    openDemoProject();
+    click("ПД:250");
+    press("bdReadCom");
+    ASSERT_TRUE(waitFor([&] { return window("TfrReadParams")->isVisible(); }, 3000));
+    main().miCloseProjectClick();
+    ASSERT_FALSE(find<QAction>("miSave")->isEnabled());
+    copyListedPd();
+    EXPECT_FALSE(logged("Проект закрыт или заменён после чтения, данные не скопированы"));
+    EXPECT_TRUE(logged("Данные ПД скопированы в проект"));
+    EXPECT_STREQ(project().settings.nam, "Демо-сеть ТАЛВИК");
+    EXPECT_TRUE(find<QAction>("miSave")->isEnabled()) << "the project is open";
 }
 
 TEST_F(ScanWindow, ListedBcWithANewAddressJoinsTheProjectWhenCopied) {

@@ -19,6 +19,7 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        QObject *owner = nullptr; // the window that asked
     };
 
     // Queue the next answer: "yes"/"no" for questions, the typed text for inputs,
@@ -102,7 +103,9 @@ private:
         QString reply;
         std::function<bool(QDialog &)> handle = {};
     };
-    void record(Kind kind, const QString &caption, const QString &text) { m_asked.push_back({kind, caption, text}); }
+    void record(Kind kind, const QString &caption, const QString &text) {
+        m_asked.push_back({kind, caption, text, Owner()});
+    }
     QString next(Kind kind, const QString &caption, const QString &text) {
         record(kind, caption, text);
         if (m_script.empty()) {

@@ -3,6 +3,7 @@
 // and what happens when those records go away.
 #include <QLabel>
 #include <cstring>
+#include <tuple>
 
 #include "device_protocol.h"
 #include "text_utils.h"
@@ -47,15 +48,39 @@ TEST_F(VoltageWindows, PdWindowAsksEachTickWhileOpenAndNeverAfter) {
     EXPECT_FALSE(main().IsModified());
 }
 
-TEST_F(VoltageWindows, PdCopyBeforeAnyReplyStoresZero) {
-    openDemoProject();
+// No measurement is not 0 V: the stored value stays, and the log says what was left out.
+TEST_F(VoltageWindows, PdCopyBeforeAnyReplyLeavesTheStoredValue) {
+    openDemoProject([](Project &p) { p.settings.ubs = 12.5f; });
+    mute(250);
     openFor("ПД:250", "TfrVoltage");
     pressIn("TfrVoltage", "btOk");
-    EXPECT_EQ(project().settings.ubs, 0.0f);
-    EXPECT_TRUE(main().IsModified());
+    EXPECT_EQ(project().settings.ubs, 12.5f);
+    EXPECT_FALSE(main().IsModified());
+    EXPECT_TRUE(logged("Не скопировано в проект, нет измерения («Нет данных»): Ub"));
     EXPECT_FALSE(tool("TfrVoltage")->isVisible());
     EXPECT_EQ(currentPage(), "tsPD") << "the page shows the PD again";
-    EXPECT_EQ(find<QLineEdit>("edPdUb")->text(), "0.0");
+    EXPECT_EQ(find<QLineEdit>("edPdUb")->text(), "12.5");
+}
+
+// Minimising the window (or the main window) hides it for the moment only: the values
+// shown must stay live, so the polling goes on, and stops for good when it is closed.
+TEST_F(VoltageWindows, MinimisedWindowsKeepPolling) {
+    openDemoProject();
+    for (const auto &[node, window, request] :
+         {std::tuple{"ПД:250", "TfrVoltage", "UBVOLT"}, std::tuple{"БС:238", "TfrVoltageBc", "ELWLVOLTS"}}) {
+        SCOPED_TRACE(window);
+        openFor(node, window);
+        tool(window)->showMinimized();
+        wait(2 * kPollMs);
+        const size_t before = heardRequests(request).size();
+        EXPECT_TRUE(waitHeard(request, before + 3, 2000)) << "still asking while minimised";
+        tool(window)->showNormal();
+        tool(window)->close();
+        wait(2 * kPollMs);
+        const size_t closed = heardRequests(request).size();
+        wait(5 * kPollMs);
+        EXPECT_EQ(heardRequests(request).size(), closed) << "a closed window asks nothing";
+    }
 }
 
 TEST_F(VoltageWindows, BcRepliesFillEastAndWestAndTheCopyTakesThem) {
@@ -177,6 +202,28 @@ TEST_F(VoltageWindows, SaveAllWritesEveryLineOfThatBc) {
     }
     EXPECT_EQ(FindAlLine(project(), 240, 1)->uvp, 9.6f) << "BC 240's lines are not that BC's";
     EXPECT_TRUE(main().IsModified());
+}
+
+// Only group 1 measured: "for all lines" copies what was measured and leaves every line's
+// button-held voltages as they are, never 0.0, and says so once.
+TEST_F(VoltageWindows, SaveAllLeavesUnmeasuredVoltagesAlone) {
+    openDemoProject([](Project &p) {
+        for (int i = 0; i < p.alCount; ++i)
+            if (p.alLines[i].adr == 238)
+                p.alLines[i].ukn = p.alLines[i].tuk = 6.5f;
+    });
+    main().ExpandNodeByText("БС:238");
+    openFor(alNodeText(238, 1), "TfrVoltageAl");
+    pressIn("TfrVoltageAl", "btIzmerUvp");
+    ASSERT_TRUE(waitFor([&] { return text("TfrVoltageAl", "edUvp") != "Нет данных"; }, 2000));
+    pressIn("TfrVoltageAl", "btSaveAll");
+    for (uint16_t prt = 1; prt <= 4; ++prt) {
+        const AlLine *l = FindAlLine(project(), 238, prt);
+        EXPECT_EQ(l->ukn, 6.5f) << "line " << prt;
+        EXPECT_EQ(l->tuk, 6.5f) << "line " << prt;
+        EXPECT_NEAR(l->uvp, 9.6, 0.3 + 1e-6) << "line " << prt;
+    }
+    EXPECT_EQ(countLogged("Не скопировано в проект, нет измерения («Нет данных»): Uk, Utk"), 1);
 }
 
 // The records a window was opened for go away while it stays open.

@@ -297,13 +297,29 @@ TEST_F(DispatcherFixture, ASecondSettingsReplyRefillsTheOpenWindow) {
     EXPECT_EQ(dispatcher->Received().ReceivedPd.rss, 19200) << "keys missing from the reply are back at defaults";
 }
 
-TEST_F(DispatcherFixture, ScannerKeepsOneLinePerAddressBySubstring) {
-    Dispatch("OK_SERVICE PD/2.1", 250);
-    Dispatch("OK_SERVICE PD/2.1", 250);
-    Dispatch("OK_SERVICE BC/1.0", 25); // "Адрес:25" is found inside "Адрес:250 ..."
-    Dispatch("OK_SERVICE BC/1.0", 240);
-    EXPECT_EQ(view->scanLines, (QStringList{QString::fromUtf8("Адрес:250 Устройство: PD/2.1"),
-                                            QString::fromUtf8("Адрес:240 Устройство: BC/1.0")}));
+TEST_F(DispatcherFixture, ScannerKeepsOneLinePerWholeAddress) {
+    // Each row: the addresses that answer, in order, and the addresses listed after them.
+    struct Row {
+        const char *name;
+        std::vector<uint8_t> replies;
+        std::vector<uint8_t> listed;
+    };
+    const Row rows[] = {
+        {"a second reply adds nothing", {250, 250}, {250}},
+        {"24 after 240, as a wrap-around scan lists them", {240, 24}, {240, 24}},
+        {"2 and 25 after 250", {250, 2, 25, 25}, {250, 2, 25}},
+        {"the longer one after the shorter", {24, 240}, {24, 240}},
+    };
+    for (const Row &row : rows) {
+        view->scanLines.clear();
+        QStringList expected;
+        for (uint8_t source : row.replies)
+            Dispatch("OK_SERVICE BC/1.0", source);
+        for (uint8_t source : row.listed)
+            expected << QString::fromUtf8("Адрес:") + QString::number(source) +
+                            QString::fromUtf8(" Устройство: BC/1.0");
+        EXPECT_EQ(view->scanLines, expected) << row.name;
+    }
 }
 
 TEST_F(DispatcherFixture, PayloadWithAZeroByteIsReadAsTextUpToIt) {

@@ -30,6 +30,8 @@ public:
         return n;
     }
     bool IsEnabled() const override { return true; }
+    // Milliseconds on the clock that stamps the frames sent.
+    qint64 NowMs() const { return m_clock.elapsed(); }
 
     // Payload text of the i-th frame sent (the frame without header and check).
     std::string SentPayload(size_t i) const { return sent.at(i).bytes.substr(4, sent.at(i).bytes.size() - 6); }

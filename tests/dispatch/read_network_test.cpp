@@ -1,8 +1,10 @@
 // Reading the selected device, copying what was read into the project, and the AL sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +217,7 @@ TEST_F(ProtocolFixture, BcReadCopyAndSweep) {
     view.events.clear();
     link.sent.clear();
     view.answers = {true, true};
+    const qint64 startedAt = link.NowMs();
     protocol->CopyToProject();
     EXPECT_EQ(view.events, (Lines{"ask Копирование данных: Скопировать данные в проект ?", "tree", "modified",
                                   "ask Копирование данных: Скопировать данные портов устройства в проект ?"}));
@@ -222,25 +225,32 @@ TEST_F(ProtocolFixture, BcReadCopyAndSweep) {
 
     // Nobody answers here (the end-to-end tests have a BC that does): the pacing and
     // the log lines are the point.
-    // Until the sweep ends (17 ticks), however late a loaded machine runs the timer.
-    for (int i = 0; i < 500 && protocol->Sweep().IsEnabled(); ++i)
+    // Until the sweep ends (17 ticks and three more asks of each port), however late a
+    // loaded machine runs the timer.
+    for (int i = 0; i < 2000 && protocol->Sweep().IsEnabled(); ++i)
         protocol->Exchange().WaitWithEvents(10);
-    ASSERT_EQ(link.sent.size(), 16u);
+    ASSERT_EQ(link.sent.size(), 16u + 16u * 3u);
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(link.SentPayload(i), "GETZONE" + std::to_string(i + 1));
         EXPECT_EQ(static_cast<uint8_t>(link.sent[i].bytes[0]), 240);
     }
     // One request per interval, never two in a burst: the BC answers each in its own time.
-    // The timer keeps its schedule (a late tick makes the next gap shorter), so the n-th
-    // request comes no earlier than n intervals after the first; 1 ms is the stamps' rounding.
-    for (size_t i = 1; i < 16; ++i)
-        EXPECT_GE(link.sent[i].atMs - link.sent[0].atMs, static_cast<qint64>(i) * kFast.sweepIntervalMs - 1)
+    // The timer keeps its schedule from the start (a late tick makes the next gap shorter),
+    // so the n-th request comes no earlier than n intervals after the sweep started; 1 ms
+    // is the stamps' rounding.
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_GE(link.sent[i].atMs - startedAt, static_cast<qint64>(i + 1) * kFast.sweepIntervalMs - 1)
             << "GETZONE" << i + 1;
     Lines expected{"Данные БС скопированы в проект"};
     for (int n = 1; n <= 16; ++n)
         expected.push_back("Читаю данные АЛ:" + std::to_string(n));
-    expected.push_back("Данные всех АЛ прочитаны");
+    for (int n = 1; n <= 16; ++n)
+        expected.push_back("Повторно читаю данные АЛ:" + std::to_string(n));
+    expected.push_back("Не прочитаны данные АЛ:1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 БС:240 "
+                       "(нет ответа); при записи в TALVIK эти порты не очищаются");
     EXPECT_EQ(log, expected);
+    for (size_t i = 16; i < link.sent.size(); ++i)
+        EXPECT_EQ(link.SentPayload(i), "GETZONE" + std::to_string((i - 16) / 3 + 1)) << "each port three times";
     EXPECT_EQ(protocol->readKind(), ReadAllAl);
     EXPECT_FALSE(protocol->Sweep().IsEnabled());
 
@@ -255,6 +265,67 @@ TEST_F(ProtocolFixture, BcReadCopyAndSweep) {
     const CopyOutcome out = protocol->CopyToProject();
     EXPECT_FALSE(out.copied);
     EXPECT_EQ(view.events, Lines{"ask Копирование данных: Скопировать данные в проект ?"});
+}
+
+// A BC on a noisy line: some replies never arrive. Each such port is asked again the way
+// a single read asks; one that never answers is named and stays unread, so it is not
+// taken for an empty port.
+TEST_F(ProtocolFixture, ASweepAsksALostPortAgainAndNamesOneThatNeverAnswers) {
+    // The device: a line on port 2 ("Склад", zone 202) and the project's port 3; port 2's
+    // first two replies are lost, port 7 never answers.
+    std::map<int, int> lost{{2, 2}, {7, 1000}};
+    auto answer = [&](int prt) {
+        if (lost[prt] > 0) {
+            --lost[prt];
+            return;
+        }
+        const int num = prt == 2 ? 202 : prt == 3 ? 33 : 0;
+        Reply(240, "OK_GETZONEzone:{num:" + std::to_string(num) + ", adr:240, prt:" + std::to_string(prt) +
+                       (prt == 2 ? ", nam:Склад}" : "}"));
+    };
+    protocol->Sweep().Start(240);
+    size_t handled = 0;
+    for (int i = 0; i < 2000 && protocol->Sweep().IsEnabled(); ++i) {
+        protocol->Exchange().WaitWithEvents(5);
+        for (; handled < link.sent.size(); ++handled)
+            answer(std::stoi(link.SentPayload(handled).substr(std::strlen("GETZONE"))));
+    }
+    ASSERT_FALSE(protocol->Sweep().IsEnabled());
+
+    std::map<std::string, int> asked;
+    for (size_t i = 0; i < link.sent.size(); ++i)
+        ++asked[link.SentPayload(i)];
+    EXPECT_EQ(asked["GETZONE1"], 1);
+    EXPECT_EQ(asked["GETZONE2"], 3) << "answered at its second repeat";
+    EXPECT_EQ(asked["GETZONE7"], 1 + kFast.repeatTransmissions) << "asked again like a single read";
+    EXPECT_EQ(link.sent.size(), 16u + 2u + 3u);
+
+    const AlLine *port2 = FindAlLine(*project, 240, 2);
+    ASSERT_NE(port2, nullptr) << "the line whose first replies were lost is in the project";
+    EXPECT_STREQ(port2->nam, "Склад");
+    EXPECT_TRUE(std::count(log.begin(), log.end(), "Повторно читаю данные АЛ:2"));
+    EXPECT_TRUE(std::count(log.begin(), log.end(), "Повторно читаю данные АЛ:7"));
+    EXPECT_FALSE(std::count(log.begin(), log.end(), "Данные всех АЛ прочитаны"));
+    EXPECT_EQ(log.back(), "Не прочитаны данные АЛ:7 БС:240 (нет ответа); при записи в TALVIK эти порты не очищаются");
+    const UnreadPorts &unread = protocol->UnreadAlPorts();
+    EXPECT_EQ(unread.PortsOf(240), std::vector<uint8_t>{7});
+
+    // Read at last by a later sweep, the port no longer counts as unread; closing the
+    // project forgets what the old one did not read.
+    lost.clear();
+    handled = link.sent.size();
+    log.clear();
+    protocol->Sweep().Start(240);
+    for (int i = 0; i < 2000 && protocol->Sweep().IsEnabled(); ++i) {
+        protocol->Exchange().WaitWithEvents(5);
+        for (; handled < link.sent.size(); ++handled)
+            answer(std::stoi(link.SentPayload(handled).substr(std::strlen("GETZONE"))));
+    }
+    EXPECT_EQ(log.back(), "Данные всех АЛ прочитаны");
+    EXPECT_TRUE(unread.Empty());
+    protocol->Sweep().Start(240);
+    protocol->ProjectReplaced();
+    EXPECT_TRUE(protocol->UnreadAlPorts().Empty());
 }
 
 TEST_F(ProtocolFixture, AnsweringNoToTheSweepStillLeavesTheBcCopied) {

@@ -102,7 +102,7 @@ TEST(FileManagerE2e, ACyrillicNameIsListedAsCyrillicAndTravelsBothWays) {
     EXPECT_EQ(ReadFile(PdFolder(sim) / "Ёлка.wav"), "xyz");
 }
 
-TEST(FileManagerE2e, AnUploadWhosePartRepliesAreLostStallsThenTheNextTrySucceeds) {
+TEST(FileManagerE2e, AnUploadWhosePartRepliesAreLostEndsWithALineThenTheNextTrySucceeds) {
     FaultSettings faults;
     faults.dropWord = "OK_UPLOAD_PART";
     faults.dropWordCount = 4; // the first part and its three resends
@@ -114,11 +114,12 @@ TEST(FileManagerE2e, AnUploadWhosePartRepliesAreLostStallsThenTheNextTrySucceeds
 
     ASSERT_TRUE(program.logic.StartUpload(Q(local / "s.bin"), "s.bin"));
     ASSERT_TRUE(program.WaitFor([&] { return CountHeard(sim, "UPLOAD_PART") == 4; }, 6000));
-    program.WaitFor([] { return false; }, 1500); // the fourth resend would be due by now
+    // One resend interval after the third resend the upload is over and says so.
+    ASSERT_TRUE(program.WaitFor([&] { return !program.logic.UploadRunning(); }, 3000));
     EXPECT_EQ(CountHeard(sim, "UPLOAD_PART"), 4u) << "one part and three resends, then nothing";
     EXPECT_EQ(sim.line().stats().dropped, 4u);
-    EXPECT_TRUE(program.view.log.empty()) << "a stalled upload writes no line";
-    EXPECT_TRUE(program.logic.UploadRunning());
+    EXPECT_EQ(program.view.log,
+              std::vector<std::string>{"Файл «s.bin» не загружен в устройство: нет ответа от устройства"});
     EXPECT_FALSE(fs::exists(PdFolder(sim) / "s.bin"));
 
     ASSERT_TRUE(program.logic.StartUpload(Q(local / "s.bin"), "s.bin"));
@@ -138,9 +139,10 @@ TEST(FileManagerE2e, AnErrorInTheMiddleOfADownloadLeavesNoFileBehind) {
     // The device gives up the transfer (as its own timeout does): the next part request
     // is answered with an error.
     sim.withNetwork([](SimNetwork &n) { return n.handle(250, "DOWNLOADno-such-file", SimClock::now()); });
-    ASSERT_TRUE(program.WaitFor([&] { return !program.mainLog.empty(); }, 3000));
-    EXPECT_EQ(program.mainLog.front(), "Ошибка: ERROR_DOWNLOAD");
-    EXPECT_FALSE(program.logic.DownloadRunning());
+    ASSERT_TRUE(program.WaitFor([&] { return !program.logic.DownloadRunning(); }, 3000));
+    EXPECT_EQ(program.view.log,
+              std::vector<std::string>{"Файл «log.txt» не скачан: устройство прервало передачу файла"});
+    EXPECT_TRUE(program.mainLog.empty()) << "said once, in the file manager's words";
     program.WaitFor([] { return false; }, 500);
     EXPECT_TRUE(fs::is_empty(local.path())) << "neither the name nor a temporary file is left";
     EXPECT_FALSE(program.Logged("Загрузка файла закончена"));

@@ -53,6 +53,7 @@ public:
         portChanges.push_back(open);
         return port.IsEnabled() == open;
     }
+    int LineBaud() const override { return port.GetBaud(); }
 
     bool WaitFor(const std::function<bool()> &done, int timeoutMs) { return WaitUntil(done, timeoutMs); }
     bool Logged(const std::string &line) const {

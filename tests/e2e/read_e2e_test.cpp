@@ -47,7 +47,8 @@ TEST_F(ReadE2e, PdReadFillsTheCompareWindowAndCopiesIntoTheProject) {
     program->view.answers = {true};
     program->protocol->CopyToProject();
     EXPECT_EQ(program->view.events,
-              (std::vector<std::string>{"ask Копирование данных: Скопировать данные в проект ?", "tree", "modified"}));
+              (std::vector<std::string>{"ask Копирование данных: Скопировать данные в проект ?", "project open", "tree",
+                                        "modified"}));
     EXPECT_STREQ(program->project->settings.nam, device.nam) << "the project takes the PD's name";
     EXPECT_TRUE(SameRecord(program->project->settings, device));
     EXPECT_TRUE(program->Logged("Данные ПД скопированы в проект"));
@@ -94,8 +95,10 @@ TEST_F(ReadE2e, BcReadCopyAndSweepAtItsRealPace) {
             doneAt = l.atMs;
     }
     ASSERT_EQ(reading.size(), 16u);
+    // The n-th request comes no earlier than n intervals after the first: a late tick
+    // shortens the gap that follows it, so gap-by-gap bounds fail on a loaded machine.
     for (size_t i = 1; i < reading.size(); ++i) {
-        EXPECT_GE(reading[i] - reading[i - 1], 450) << "AL " << i + 1;
+        EXPECT_GE(reading[i] - reading[0], qint64(i) * 500 - 50) << "AL " << i + 1;
         EXPECT_LE(reading[i] - reading[i - 1], 650) << "AL " << i + 1;
     }
     EXPECT_GE(doneAt - reading.back(), 450);

@@ -11,7 +11,19 @@ qint64 NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-SimHarness::SimHarness(int baud, const FaultSettings &faults, std::chrono::milliseconds replyDelay) {
+namespace {
+LineSettings Paced(int baud, std::chrono::milliseconds replyDelay) {
+    LineSettings line;
+    line.baud = baud;
+    line.replyDelay = replyDelay;
+    return line;
+}
+} // namespace
+
+SimHarness::SimHarness(int baud, const FaultSettings &faults, std::chrono::milliseconds replyDelay)
+    : SimHarness(Paced(baud, replyDelay), faults) {}
+
+SimHarness::SimHarness(const LineSettings &line, const FaultSettings &faults) {
     // The ports folder lives beside the settings file: point both at this test's folder.
     SetSettingsDirOverride(m_dir.path());
     std::string error;
@@ -24,9 +36,6 @@ SimHarness::SimHarness(int baud, const FaultSettings &faults, std::chrono::milli
     SimConfig config;
     config.filesDir = m_dir / "devices";
     m_net = std::make_unique<SimNetwork>(MakeDemoProject(), config);
-    LineSettings line;
-    line.baud = baud;
-    line.replyDelay = replyDelay;
     m_line = std::make_unique<SimLine>(*m_net, *m_port, line, faults, [this](const std::string &text) {
         if (text.find("-> ") == std::string::npos)
             return; // only requests

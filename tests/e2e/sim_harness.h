@@ -27,6 +27,8 @@ qint64 NowMs();
 class SimHarness {
 public:
     SimHarness(int baud, const FaultSettings &faults = {}, std::chrono::milliseconds replyDelay = {});
+    // Any line: half duplex, turnaround, part delay.
+    SimHarness(const LineSettings &line, const FaultSettings &faults);
     ~SimHarness();
 
     int comNumber() const { return m_com; }

@@ -39,6 +39,7 @@ public:
     bool IsOpen() const override { return m_real->IsOpen(); }
     bool Configure(const LineSettings &s) override { return m_real->Configure(s); }
     void RequestLowLatency() override { m_real->RequestLowLatency(); }
+    void DropClosingWait() override { m_real->DropClosingWait(); }
     IoResult Read(void *b, size_t n) override { return m_real->Read(b, n); }
     IoResult Write(const void *d, size_t n) override { return m_real->Write(d, n); }
     int InQueue() override { return m_real->InQueue(); }

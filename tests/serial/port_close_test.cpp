@@ -62,6 +62,16 @@ TEST_F(PortClose, OutputThatNeverDrainsIsPurgedWithinTheBound) {
     }
 }
 
+// The driver is asked at the open, so every later close (the program's, or the kernel's
+// when the program dies) finds no closing wait, beside the bounded drain.
+TEST_F(PortClose, TheOpenAsksTheDriverForNoClosingWait) {
+    OpenPort();
+    EXPECT_EQ(m_script.calls, std::vector<std::string>{"no closing wait"});
+    m_script.calls.clear();
+    m_port->SetOpen(false);
+    EXPECT_EQ(m_script.calls, std::vector<std::string>{"close"});
+}
+
 TEST_F(PortClose, OutputThatDrainsIsNotPurged) {
     OpenPort();
     m_script.calls.clear();

@@ -14,7 +14,8 @@ struct UartScript {
     std::atomic<int> outQueueStep{0};
     std::atomic<int> outQueueFloor{0};
     std::atomic<bool> dtr{false}, rts{false};
-    // Close and purge calls in order ("purge out", "close"); UI thread only.
+    // Closing-wait, purge and close calls in order ("no closing wait", "purge out",
+    // "close"); UI thread only.
     std::vector<std::string> calls;
 };
 
@@ -30,6 +31,7 @@ public:
     bool IsOpen() const override { return m_real->IsOpen(); }
     bool Configure(const LineSettings &s) override { return m_real->Configure(s); }
     void RequestLowLatency() override {}
+    void DropClosingWait() override { m_script.calls.push_back("no closing wait"); }
     IoResult Read(void *b, size_t n) override { return m_real->Read(b, n); }
     IoResult Write(const void *d, size_t n) override { return m_real->Write(d, n); }
     int InQueue() override { return m_real->InQueue(); }

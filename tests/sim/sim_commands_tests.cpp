@@ -72,12 +72,12 @@ TEST_F(DemoNet, ZoneWritesAddReplaceAndClearPorts) {
     EXPECT_EQ(ask(238, "SETZONE" + ZoneText(l)), "OK_SETZONE5");
     EXPECT_EQ(FindAlLine(net.project(), 238, 5)->num, 556);
 
-    // Zone number 0 clears the port; reading it back says so.
+    // Zone number 0 clears the port; the answer carries AL number 0, and reading it back says so.
     AlLine clear;
     InitZoneRecord(clear);
     clear.adr = 238;
     clear.prt = 1;
-    EXPECT_EQ(ask(238, "SETZONE" + ZoneText(clear)), "OK_SETZONE1");
+    EXPECT_EQ(ask(238, "SETZONE" + ZoneText(clear)), "OK_SETZONE0");
     EXPECT_EQ(FindAlLine(net.project(), 238, 1), nullptr);
     AlLine back;
     ASSERT_TRUE(ParseZoneRecord(After(ask(238, "GETZONE1"), "OK_GETZONE").c_str(), back));

@@ -3,6 +3,7 @@
 
 #include "frame.h"
 #include "sim_test_net.h"
+#include "text_utils.h"
 
 namespace {
 
@@ -77,6 +78,26 @@ TEST_F(FramesIn, MutedDeviceHearsButDoesNotAnswer) {
     const auto out = feed(BuildFrame(238, 254, "SERVICE"));
     EXPECT_EQ(out.requests.size(), 1u);
     EXPECT_TRUE(out.replies.empty());
+}
+
+// A request lost on the way: the device neither acts nor answers; the next one arrives.
+TEST_F(FramesIn, LostRequestsNeverReachTheDevice) {
+    net.dropRequests("SETDEVICE", 2);
+    BcUnit unit = *FindBcUnit(net.project(), 238);
+    CopyTextUtf8(unit.nam, kBcNameSize, "Новое имя");
+    char rec[kRecordBufferSize];
+    const std::string text = "SETDEVICE" + std::string(rec, size_t(BuildDeviceRecord(unit, rec, sizeof rec)));
+    for (int i = 0; i < 2; ++i) {
+        const auto out = feed(Cat(BuildFrame(238, 254, "SERVICE"), BuildFrame(238, 254, text)));
+        EXPECT_EQ(out.lost.size(), 1u);
+        ASSERT_EQ(out.replies.size(), 1u) << "only SERVICE is answered";
+        EXPECT_STRNE(FindBcUnit(net.project(), 238)->nam, "Новое имя");
+    }
+    const auto out = feed(BuildFrame(238, 254, text));
+    EXPECT_TRUE(out.lost.empty());
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_EQ(std::string(out.replies[0].text()), "OK_SETDEVICE");
+    EXPECT_STREQ(FindBcUnit(net.project(), 238)->nam, "Новое имя");
 }
 
 }  // namespace

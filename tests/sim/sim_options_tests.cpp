@@ -11,7 +11,8 @@ TEST(SimOptionsParse, TakesEveryOption) {
                                  "--seed", "9", "--trace", "--files-dir", "/tmp/f", "--ports-dir", "/tmp/p",
                                  "--reply-delay", "30", "--reboot-silence", "2", "--dump", "out.cfg", "--drop",
                                  "0.25", "--corrupt", "0.1", "--noise", "1", "--split", "3", "--split-gap", "5",
-                                 "--mute", "240", "--mute", "238", "--drop-reply", "OK_UPLOAD_PART:4"},
+                                 "--mute", "240", "--mute", "238", "--drop-reply", "OK_UPLOAD_PART:4",
+                                 "--set-delay", "20", "--drop-command", "SETZONE:3"},
                                 o, error))
         << error;
     EXPECT_EQ(o.project, "net.cfg");
@@ -34,6 +35,9 @@ TEST(SimOptionsParse, TakesEveryOption) {
     EXPECT_EQ(o.mute, (std::vector<int>{240, 238}));
     EXPECT_EQ(o.faults.dropWord, "OK_UPLOAD_PART");
     EXPECT_EQ(o.faults.dropWordCount, 4u);
+    EXPECT_EQ(o.setDelayMs, 20);
+    EXPECT_EQ(o.faults.dropCommand, "SETZONE");
+    EXPECT_EQ(o.faults.dropCommandCount, 3u);
 }
 
 struct BadCase {
@@ -58,14 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Args, SimOptionsRefused,
                                          BadCase{"share_above_1", {"--drop", "1.5"}},
                                          BadCase{"mute_broadcast", {"--mute", "255"}},
                                          BadCase{"drop_reply_without_count", {"--drop-reply", "OK_LIST"}},
-                                         BadCase{"drop_reply_count_0", {"--drop-reply", "OK_LIST:0"}}),
+                                         BadCase{"drop_reply_count_0", {"--drop-reply", "OK_LIST:0"}},
+                                         BadCase{"drop_command_without_count", {"--drop-command", "SETZONE"}},
+                                         BadCase{"set_delay_negative", {"--set-delay", "-1"}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SimOptionsParse, UsageNamesEveryOption) {
     const std::string usage = SimUsage();
     for (const char *opt : {"--project", "--device", "--com", "--baud", "--seed", "--trace", "--files-dir",
                             "--ports-dir", "--reply-delay", "--reboot-silence", "--dump", "--drop", "--corrupt",
-                            "--noise", "--split", "--split-gap", "--mute", "--drop-reply", "--help"})
+                            "--noise", "--split", "--split-gap", "--mute", "--drop-reply", "--set-delay", "--drop-command", "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

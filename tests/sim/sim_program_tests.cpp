@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "project_file.h"
+#include "pty_pair.h"
 #include "records.h"
 #include "sim_client.h"
 #include "sim_demo.h"
@@ -121,6 +122,30 @@ TEST(SimProgram, TakesOverItsNumberFromAKilledSimulator) {
     SimProcess third(TALVIK_SIM_PATH, args);
     const std::string thirdLine = third.line();
     EXPECT_EQ(thirdLine.rfind("COM1 -> ", 0), 0u) << thirdLine;
+    EXPECT_EQ(fs::read_symlink(ports / "COM4").string(), line.substr(8));
+}
+
+// The system gives a killed simulator's pseudo-terminal number to the next terminal that
+// asks, so its left link may point at a live terminal: no simulator holds that number's
+// owner lock any more, and the next one asked for it takes it over.
+TEST(SimProgram, TakesOverItsNumberWhenATerminalTookTheFreedPseudoTerminal) {
+    TempDir dir;
+    const fs::path ports = dir / "ports";
+    const std::vector<std::string> args = {"--ports-dir", ports.string(), "--com", "4"};
+    {
+        SimProcess first(TALVIK_SIM_PATH, args);
+        ASSERT_EQ(first.line().rfind("COM4 -> ", 0), 0u);
+        first.signal(SIGKILL);
+        first.wait();
+    }
+    PtyPair terminal; // stands for the terminal on the freed number
+    fs::remove(ports / "COM4");
+    fs::create_symlink(terminal.slavePath(), ports / "COM4");
+
+    SimProcess second(TALVIK_SIM_PATH, args);
+    const std::string line = second.line();
+    ASSERT_EQ(line.rfind("COM4 -> /dev/pts/", 0), 0u) << line;
+    EXPECT_NE(line.substr(8), terminal.slavePath());
     EXPECT_EQ(fs::read_symlink(ports / "COM4").string(), line.substr(8));
 }
 

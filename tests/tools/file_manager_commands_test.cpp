@@ -86,7 +86,8 @@ TEST_F(CommandFixture, AListingReplacesTheLogAndShowsCyrillicNames) {
         std::string shown;
     };
     const Case cases[] = {
-        {"empty", "OK_LIST", ""},
+        {"empty", "OK_LIST", "Файлов нет\n"},
+        {"only a line feed", "OK_LIST\n", "Файлов нет\n"},
         {"two files", "OK_LISTpd.cfg 120\nbc.bin 4096\n", "pd.cfg 120\nbc.bin 4096\n"},
         {"Windows-1251 name", "OK_LIST\xCF\xF0\xE8\xE2\xE5\xF2.wav 3\n", "Привет.wav 3\n"},
         {"control bytes and NUL", std::string("OK_LISTa\tb\0c\n", 13), "a b c\n"},

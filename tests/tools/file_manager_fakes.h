@@ -32,6 +32,7 @@ public:
         events.push_back(open ? "open" : "close");
         return true;
     }
+    int LineBaud() const override { return baud; }
     std::vector<std::string> payloads() const {
         std::vector<std::string> out;
         for (const Frame &f : frames)
@@ -42,6 +43,7 @@ public:
     std::vector<Frame> frames;
     std::vector<std::string> events; // sends and port changes, in order
     bool portOpen = true;
+    int baud = 0; // unknown: replies are awaited for the margins alone
     QElapsedTimer clock;
 };
 
@@ -53,6 +55,10 @@ public:
         log.clear();
     }
     void ShowListing(const QString &text) override { listing.push_back(text.toStdString()); }
+    void AppendListing(const QString &text) override {
+        listing.push_back(text.toStdString());
+        ++appended;
+    }
     void SetProgress(int percent) override { progress.push_back(percent); }
     void ShowWait(int secondsLeft) override {
         waitShown = true;
@@ -64,15 +70,18 @@ public:
     std::vector<std::string> log, listing, messages;
     std::vector<int> progress, countdown;
     int cleared = 0;
+    int appended = 0; // listings shown below the log rather than in its place
     bool waitShown = false;
 };
 
-// Repeats every 60 ms, part resends every 40 ms, a wait's second lasts 3 ms.
+// Repeats every 60 ms, part resends every 40 ms, a download reply is lost after 40 ms, a
+// wait's second lasts 3 ms.
 inline ProtocolTimings FastFileTimings() {
     ProtocolTimings t;
     t.fileRepeatIntervalMs = 60;
     t.uploadPartResendMs = 40;
     t.fileWaitTickMs = 3;
+    t.downloadReplyMarginMs = 40;
     return t;
 }
 

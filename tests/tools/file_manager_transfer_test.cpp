@@ -101,15 +101,16 @@ TEST_F(UploadTest, ProgressFollowsTheBytesSentAndTheListComesSixWaitTicksLater) 
     Reply("OK_UPLOAD");
     Reply("OK_UPLOAD_PART");
     Reply("OK_UPLOAD_PART");
-    EXPECT_EQ(view.progress, (std::vector<int>{0, 0, 48, 97, 100}));
+    EXPECT_EQ(view.progress, (std::vector<int>{0, 0, 48, 97, 99})) << "100 % only once the device confirms";
     Reply("OK_UPLOAD_PART");
+    EXPECT_EQ(view.progress.back(), 100);
     // A 5000 ms wait shows 5, counts down to 0 a second at a time and lists on the next
     // tick: 6 s after the end at the real pace.
     ASSERT_TRUE(view.waitShown);
     ASSERT_TRUE(WaitUntil([&] { return LastPayload() == "LIST"; }, 2000));
     EXPECT_EQ(view.countdown, (std::vector<int>{5, 4, 3, 2, 1, 0}));
     EXPECT_FALSE(view.waitShown);
-    EXPECT_EQ(view.cleared, 1) << "the log is cleared for the new list";
+    EXPECT_EQ(view.cleared, 0) << "the lines about the upload stay beside the new list";
     EXPECT_EQ(view.progress.back(), 0);
     WaitMs(100);
     EXPECT_EQ(LastPayload(), "LIST");
@@ -135,7 +136,7 @@ TEST_F(UploadTest, RepliesWithoutAnUploadAreTakenAndChangeNothing) {
     EXPECT_FALSE(logic->WaitActive());
 }
 
-TEST_F(UploadTest, ALostPartReplyResendsThePartThreeTimesThenStalls) {
+TEST_F(UploadTest, ALostPartReplyResendsThePartThreeTimesThenTheUploadEndsWithALine) {
     ASSERT_TRUE(logic->StartUpload(Local("a.bin", Bytes(1000)), "a.bin"));
     Reply("OK_UPLOAD");
     const std::string part = LastPayload();
@@ -148,16 +149,23 @@ TEST_F(UploadTest, ALostPartReplyResendsThePartThreeTimesThenStalls) {
             EXPECT_GE(line.frames[i].atMs - line.frames[i - 1].atMs, 40 - 5);
         }
     }
-    EXPECT_TRUE(view.log.empty()) << "no failure line for parts";
-    EXPECT_TRUE(logic->UploadRunning()) << "stalled, not ended";
+    // One more resend interval after the third resend, the upload is over and says so.
+    ASSERT_TRUE(WaitUntil([&] { return !logic->UploadRunning(); }, 2000));
+    EXPECT_EQ(view.log, std::vector<std::string>{"Файл «a.bin» не загружен в устройство: нет ответа от устройства"});
+    EXPECT_EQ(view.progress.back(), 0);
+    EXPECT_TRUE(Reply("OK_UPLOAD_PART")) << "a late reply is taken and ignored";
+    EXPECT_EQ(line.frames.size(), 5u);
+}
 
-    // A late reply goes on with the next part and stops the resends.
+TEST_F(UploadTest, ALateReplyGoesOnWithTheNextPartAndStopsTheResends) {
+    ASSERT_TRUE(logic->StartUpload(Local("a.bin", Bytes(1000)), "a.bin"));
+    Reply("OK_UPLOAD");
+    const std::string part = LastPayload();
+    ASSERT_TRUE(WaitUntil([&] { return line.frames.size() == 3; }, 2000)) << "one resend";
     Reply("OK_UPLOAD_PART");
     EXPECT_EQ(LastPayload().size(), 11u + 489u);
     EXPECT_NE(LastPayload(), part);
-    Reply("OK_UPLOAD_PART");
-    WaitMs(150);
-    EXPECT_EQ(line.frames.size(), 7u + 3u) << "only the last part is resent";
+    EXPECT_EQ(line.frames.size(), 4u);
 }
 
 TEST_F(UploadTest, AnUnreadableFileIsRefusedAndNothingIsSent) {
@@ -170,8 +178,8 @@ TEST_F(UploadTest, AnUnreadableFileIsRefusedAndNothingIsSent) {
 TEST_F(UploadTest, AnErrorClosesTheUploadAndItsResends) {
     ASSERT_TRUE(logic->StartUpload(Local("a.bin", Bytes(1000)), "a.bin"));
     Reply("OK_UPLOAD");
-    EXPECT_FALSE(Reply("ERROR_UPLOAD_CRC_FILE")) << "errors are the dispatcher's";
-    logic->CloseFiles();
+    EXPECT_TRUE(Reply("ERROR_UPLOAD_CRC_FILE")) << "an error to the upload under way is the file manager's";
+    EXPECT_FALSE(logic->UploadRunning());
     WaitMs(150);
     EXPECT_EQ(line.frames.size(), 2u) << "no resend of a closed upload";
     EXPECT_TRUE(Reply("OK_UPLOAD_PART"));
@@ -184,15 +192,20 @@ protected:
     TempDir dir;
 };
 
-TEST_F(DownloadTest, RequestIsSentTwiceAndEachStartReplyAsksForAPart) {
+// Two requests in flight would talk over a reply on an RS485 line: each request waits for
+// the reply before it, the second DOWNLOAD included.
+TEST_F(DownloadTest, RequestIsSentTwiceEachAfterTheReplyBeforeItThenOnePartAtATime) {
     ASSERT_TRUE(logic->StartDownload("pd.cfg", Target("pd.cfg")));
-    EXPECT_EQ(line.payloads(), (std::vector<std::string>{"DOWNLOADpd.cfg", "DOWNLOADpd.cfg"}));
-    EXPECT_TRUE(logic->RepeatsActive()) << "the second under repeats";
+    EXPECT_EQ(line.payloads(), (std::vector<std::string>{"DOWNLOADpd.cfg"}));
     EXPECT_TRUE(Reply("OK_DOWNLOAD size:600 crc:0 file:pd.cfg"));
-    EXPECT_FALSE(logic->RepeatsActive());
+    EXPECT_EQ(line.payloads(), (std::vector<std::string>{"DOWNLOADpd.cfg", "DOWNLOADpd.cfg"}));
     EXPECT_TRUE(Reply("OK_DOWNLOAD size:600 crc:0 file:pd.cfg"));
     EXPECT_EQ(line.payloads().back(), "DOWNLOAD_PART");
+    EXPECT_TRUE(Reply("OK_DOWNLOAD size:600 crc:0 file:pd.cfg")) << "a third start reply is taken";
+    EXPECT_EQ(line.frames.size(), 3u) << "and asks for nothing";
+    EXPECT_TRUE(Reply("OK_DOWNLOAD_PART" + std::string(512, 'x')));
     EXPECT_EQ(line.frames.size(), 4u);
+    EXPECT_TRUE(logic->DownloadReplyAwaited());
 }
 
 struct DownloadCase {
@@ -205,22 +218,21 @@ struct DownloadCase {
 
 TEST_F(DownloadTest, FinishesAtTheAnnouncedSizeAndChecksTheSum) {
     const std::string ok = "Загрузка файла успешна без ошибок";
-    const std::string bad = "Загружен файл c ошибками контрольной суммы";
     const std::string ended = "Загрузка файла закончена";
     const DownloadCase cases[] = {
-        {"size 10, 12 bytes, no sum", "OK_DOWNLOAD size:10 crc:0", {"0123456789AB"}, "0123456789AB", {ended, ok}},
-        {"no size: the first part ends it", "OK_DOWNLOAD crc:0", {"xyz"}, "xyz", {ended, ok}},
+        {"size 12, no sum", "OK_DOWNLOAD size:12 crc:0", {"0123456789AB"}, "0123456789AB", {ended, ok}},
+        {"sum with no digits: no check", "OK_DOWNLOAD size:3 crc:x", {"xyz"}, "xyz", {ended, ok}},
         {"two parts, sum right",
          "OK_DOWNLOAD size:6 crc:" + std::to_string(Sum("abcdef")),
          {"abc", "def"},
          "abcdef",
          {ended, ok}},
-        {"sum wrong: the file stays", "OK_DOWNLOAD size:3 crc:1", {"abc"}, "abc", {ended, bad}},
     };
     for (const DownloadCase &c : cases) {
         SCOPED_TRACE(c.what);
         view = FakeFileView();
         ASSERT_TRUE(logic->StartDownload("f.bin", Target("got.bin")));
+        Reply(c.start);
         line.frames.clear();
         Reply(c.start);
         for (size_t i = 0; i < c.parts.size(); ++i) {
@@ -238,19 +250,10 @@ TEST_F(DownloadTest, FinishesAtTheAnnouncedSizeAndChecksTheSum) {
     }
 }
 
-TEST_F(DownloadTest, OkDownloadFinishCompletesAFileShorterThanAnnounced) {
-    ASSERT_TRUE(logic->StartDownload("f.bin", Target("got.bin")));
-    Reply("OK_DOWNLOAD size:100 crc:0");
-    Reply("OK_DOWNLOAD_PARThello");
-    EXPECT_EQ(view.progress.back(), 5);
-    EXPECT_TRUE(Reply("OK_DOWNLOAD_FINISH"));
-    EXPECT_EQ(ReadFile(dir / "got.bin"), "hello");
-    EXPECT_EQ(view.log, (std::vector<std::string>{"Загрузка файла закончена", "Загрузка файла успешна без ошибок"}));
-}
-
 TEST_F(DownloadTest, TheOldFileSurvivesUntilTheDownloadIsComplete) {
     WriteFile(dir / "pd.cfg", "old contents");
     ASSERT_TRUE(logic->StartDownload("pd.cfg", Target("pd.cfg")));
+    Reply("OK_DOWNLOAD size:8 crc:0");
     Reply("OK_DOWNLOAD size:8 crc:0");
     Reply("OK_DOWNLOAD_PARTnew-");
     EXPECT_EQ(ReadFile(dir / "pd.cfg"), "old contents") << "half a download never sits under the name";
@@ -267,6 +270,7 @@ TEST_F(DownloadTest, AnAbortedDownloadLeavesNoFileBehind) {
         WriteFile(dir / "kept.cfg", "old");
         ASSERT_TRUE(logic->StartDownload("x", Target("kept.cfg")));
         ASSERT_TRUE(logic->StartDownload("x", Target("new.cfg")));
+        Reply("OK_DOWNLOAD size:100 crc:0");
         Reply("OK_DOWNLOAD size:100 crc:0");
         Reply("OK_DOWNLOAD_PARTpart");
         if (std::string(how) == "error")

@@ -140,6 +140,31 @@ TEST(NetworkWritePlan, WrittenPortsTableAndTheLastClearingCommand) {
     EXPECT_EQ(Summary(plan.commands.back()), "SETZONE -> 240 | Очищаю настройки в БС:240 АЛ:16 (after)");
 }
 
+// A port a sweep could not read may hold a working line the project does not know:
+// it is neither cleared nor said to be, and the write's log names it.
+TEST(NetworkWritePlan, PortsNotReadAreLeftAloneAndNamed) {
+    auto p = NewProject(true);
+    AddBc(*p, 240);
+    AddBc(*p, 238);
+    AddAl(*p, 240, 1, 201);
+    UnreadPorts notRead;
+    notRead.Mark(240, 2);
+    notRead.Mark(240, 9);
+    notRead.Mark(240, 1); // unread, but the project has a line there: it is written
+    notRead.Mark(241, 4); // no BC record goes to 241: nothing to clear there anyway
+    const NetworkWritePlan plan = PlanNetworkWrite(*p, notRead);
+    for (const WriteCommand &c : plan.commands) {
+        EXPECT_NE(c.logLine, "Очищаю настройки в БС:240 АЛ:2");
+        EXPECT_NE(c.logLine, "Очищаю настройки в БС:240 АЛ:9");
+    }
+    EXPECT_EQ(plan.clearCommands, 13 + 16);
+    EXPECT_EQ(Summary(plan.commands[3]), "SETZONE -> 240 | Записываю настройки в БС:240 АЛ:1");
+    EXPECT_EQ(plan.leftAlone,
+              std::vector<QString>{QStringLiteral("Не очищаю настройки в БС:240 АЛ:2, 9: данные этих АЛ не прочитаны")});
+    EXPECT_TRUE(PlanNetworkWrite(*p).leftAlone.empty());
+    EXPECT_EQ(PlanNetworkWrite(*p).clearCommands, 15 + 16);
+}
+
 TEST(NetworkWritePlan, CommandTextsAreTheKeywordGluedToTheRecord) {
     auto p = NewProject(true);
     AddBc(*p, 240);

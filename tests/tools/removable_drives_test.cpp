@@ -32,6 +32,22 @@ public:
         fs::create_directory_symlink(real, block() / name);
     }
     void mountTable(const std::string &text) { std::ofstream(mounts()) << text; }
+    // A CD drive as sysfs shows one: "sr0" whose SCSI device type is 5.
+    void opticalDrive(const std::string &name) {
+        disk(name, true);
+        fs::create_directories(block() / name / "device");
+        std::ofstream(block() / name / "device" / "type") << "5\n";
+    }
+    // The size sysfs gives a disk or partition ("sdb" or "sdb/sdb1"), in 512-byte sectors.
+    void size(const std::string &relative, unsigned long long sectors) {
+        std::ofstream(block() / relative / "size") << sectors << "\n";
+    }
+    // udev's link for a labelled file system.
+    void label(const std::string &escapedName, const std::string &device) {
+        fs::create_directories(labels());
+        fs::create_symlink("../../" + device, fs::path(labels()) / escapedName);
+    }
+    std::string labels() const { return (m_dir / "by-label").string(); }
 
 private:
     void diskAt(const fs::path &dir, bool removable, const std::vector<std::string> &partitions) {
@@ -75,10 +91,19 @@ TEST(RemovableDrives, MountPointsOfRemovableDisksInMountOrder) {
          std::string(kSystemMounts) + "/dev/sda1 /boot/efi vfat rw 0 0\n/dev/nvme9n1p1 /data ext4 rw 0 0\n"
                                       "//server/share /media/net cifs rw 0 0\n",
          {}},
+        {"a read-only mount cannot take the file",
+         std::string(kSystemMounts) + "/dev/sdb1 /media/ro vfat ro,nosuid 0 0\n/dev/sdc1 /media/rw vfat rw,ro2 0 0\n",
+         {"/media/rw/"}},
+        {"optical drives: by name, by device type, by a disc's file system",
+         std::string(kSystemMounts) + "/dev/sr0 /media/cd iso9660 rw 0 0\n/dev/sde /media/dvd vfat rw 0 0\n"
+                                      "/dev/sdb1 /media/disc udf rw 0 0\n",
+         {}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         FakeSystem sys;
+        sys.opticalDrive("sr0");
+        sys.opticalDrive("sde");
         sys.disk("sda", false, {"sda1", "sda2"});
         sys.disk("sdb", true, {"sdb1"});
         sys.disk("sdc", true, {"sdc1"});
@@ -88,6 +113,45 @@ TEST(RemovableDrives, MountPointsOfRemovableDisksInMountOrder) {
         const DriveRoots d = RemovableDriveRoots(sys.mounts(), sys.block().string());
         EXPECT_TRUE(d.mountTableRead);
         EXPECT_EQ(d.roots, r.expected);
+    }
+}
+
+TEST(RemovableDrives, EachDiskShowsItsLabelAndSizeAndOnlyARemovableOneIsPreselected) {
+    FakeSystem sys;
+    sys.disk("sdb", true, {"sdb1"});
+    sys.size("sdb/sdb1", 15633408); // 7.45 GiB
+    sys.label("PD\\x20DISK", "sdb1");
+    sys.disk("sdc", true);
+    sys.size("sdc", 1048576); // 512 MiB, no partitions, no label
+    sys.usbDisk("sdd", {"sdd1"});
+    sys.label("BACKUP", "sdd1");
+    const struct {
+        const char *name;
+        std::string table;
+        std::vector<std::string> shown;
+        int preselected;
+    } rows[] = {
+        {"label and size", "/dev/sdb1 /media/a vfat rw 0 0\n", {"/media/a/ (PD DISK, 7,4 ГБ)"}, 0},
+        {"size without a label", "/dev/sdc /media/b vfat rw 0 0\n", {"/media/b/ (512 МБ)"}, 0},
+        {"a USB hard disk alone is listed but not preselected",
+         "/dev/sdd1 /media/hdd ext4 rw 0 0\n",
+         {"/media/hdd/ (BACKUP)"},
+         -1},
+        {"the stick is preselected even behind the USB hard disk",
+         "/dev/sdd1 /media/hdd ext4 rw 0 0\n/dev/sdb1 /media/a vfat rw 0 0\n",
+         {"/media/hdd/ (BACKUP)", "/media/a/ (PD DISK, 7,4 ГБ)"},
+         1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        sys.mountTable(r.table);
+        const DriveRoots d = RemovableDriveRoots(sys.mounts(), sys.block().string(), sys.labels());
+        std::vector<std::string> shown;
+        for (const RemovableDrive &drive : d.drives)
+            shown.push_back(DriveChoiceText(drive));
+        EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(PreselectedDrive(d.drives), r.preselected);
+        ASSERT_EQ(d.roots.size(), d.drives.size());
     }
 }
 

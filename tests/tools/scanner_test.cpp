@@ -75,17 +75,20 @@ TEST_P(ScanRanges, ProbeTheLowByteOfTheCounterUpToTheStopAddress) {
     run(c.start, c.stop, c.maxProbes);
     EXPECT_EQ(probed(), c.probes);
     EXPECT_EQ(finished, c.endsByItself ? 1 : 0);
-    EXPECT_EQ(shown.size(), c.probes.size()) << "lbAddr follows every probe";
+    EXPECT_EQ(shown, std::vector<int32_t>(c.probes.begin(), c.probes.end()))
+        << "lbAddr shows every address probed, never the counter past 255";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanRanges,
-    testing::Values(RangeCase{"three_addresses", "238", "240", 10, {238, 239, 240}, true},
-                    RangeCase{"start_equal_to_stop_probes_once", "250", "250", 10, {250}, true},
-                    RangeCase{"blanks_around_the_numbers", " 238 ", "239 ", 10, {238, 239}, true},
-                    RangeCase{"start_above_stop_runs_past_255_to_0", "254", "10", 5, {254, 255, 0, 1, 2}, false},
-                    RangeCase{"counter_above_255_probes_its_low_byte", "300", "301", 5, {44, 45}, true},
-                    RangeCase{"negative_start_wraps_into_the_top", "-2", "1", 10, {254, 255, 0, 1}, true}),
+    testing::Values(
+        RangeCase{"three_addresses", "238", "240", 10, {238, 239, 240}, true},
+        RangeCase{"start_equal_to_stop_probes_once", "250", "250", 10, {250}, true},
+        RangeCase{"blanks_around_the_numbers", " 238 ", "239 ", 10, {238, 239}, true},
+        RangeCase{"start_above_stop_wraps_to_0_and_ends_at_the_stop", "253", "2", 20, {253, 254, 255, 0, 1, 2}, true},
+        RangeCase{"stop_above_255_runs_on_past_the_wrap", "254", "300", 5, {254, 255, 0, 1, 2}, false},
+        RangeCase{"counter_above_255_probes_its_low_byte", "300", "301", 5, {44, 45}, true},
+        RangeCase{"negative_start_wraps_into_the_top", "-2", "1", 10, {254, 255, 0, 1}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ScanFixture, TextsThatAreNoWholeNumberStartNothing) {
@@ -118,7 +121,7 @@ TEST_F(ScanFixture, StopAddressIsReadAgainAtEveryTick) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(ScanFixture, StopMovedBelowTheProbedAddressRunsOnUntilStopped) {
+TEST_F(ScanFixture, StopMovedBelowTheProbedAddressRunsOnPastIt) {
     run("1", "255", 6, [this](size_t n) {
         if (n == 3)
             stopText = "2";

@@ -109,6 +109,7 @@ struct AlCopyCase {
     float uvp, tuv, usp, ukn, tuk;
     bool changed;
     const char *error;
+    const char *notCopied = ""; // the boxes left out for want of a measurement
 };
 
 class AlCopy : public testing::TestWithParam<AlCopyCase> {};
@@ -126,6 +127,7 @@ TEST_P(AlCopy, FieldsTakeTheirBoxes) {
     EXPECT_FLOAT_EQ(line.tuk, c.tuk);
     EXPECT_EQ(r.changed, c.changed);
     EXPECT_EQ(r.error, QString::fromUtf8(c.error));
+    EXPECT_EQ(r.notCopied.join(", "), QString::fromUtf8(c.notCopied));
 }
 
 QString T(const char *s) {
@@ -144,15 +146,36 @@ INSTANTIATE_TEST_SUITE_P(
                    10.4f,
                    true,
                    ""},
-        AlCopyCase{"no_data_copies_as_0",
+        AlCopyCase{"no_data_leaves_every_stored_value",
                    {T(kNoData), T(kNoData), T(kNoData), T(kNoData), T(""), T(kNoData)},
-                   0,
-                   0,
-                   0,
-                   0,
-                   0,
+                   1,
+                   1,
+                   1,
+                   1,
+                   1,
+                   false,
+                   "",
+                   "Uvp, Utvp, Uk, Utk, Usp"},
+        AlCopyCase{"only_group_1_measured_leaves_group_2_fields",
+                   {T("9.6"), T("11.8"), T("3.3"), T(kNoData), T(kNoData), T(kNoData)},
+                   9.6f,
+                   11.8f,
+                   3.3f,
+                   1,
+                   1,
                    true,
-                   ""},
+                   "",
+                   "Uk, Utk"},
+        AlCopyCase{"usp_from_group_2_when_group_1_is_not_measured",
+                   {T(kNoData), T(kNoData), T(kNoData), T("7.2"), T("10.4"), T("3.5")},
+                   1,
+                   1,
+                   3.5f,
+                   7.2f,
+                   10.4f,
+                   true,
+                   "",
+                   "Uvp, Utvp"},
         AlCopyCase{"usp_from_group_2_when_group_1_gives_0",
                    {T("9.6"), T("11.8"), T("0.0"), T("7.2"), T("10.4"), T("3.5")},
                    9.6f,
@@ -185,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {T("1"), T("1"), T(kNoData), T("1"), T("1"), T("?")},
                    1,
                    1,
-                   0,
                    1,
                    1,
-                   true,
+                   1,
+                   false,
                    "«?» — не число"},
         AlCopyCase{"same_values_change_nothing",
                    {T("1.0"), T("1"), T("1"), T("1"), T("1"), T("1")},
@@ -206,9 +229,18 @@ TEST(VoltageCopy, PdAndBcBoxesLandInTheirFields) {
     InitSettingRecord(pd);
     pd.ubs = 12.0f;
     VoltageCopyResult r = CopyPdVoltage(pd, T(kNoData));
-    EXPECT_EQ(pd.ubs, 0.0f) << "copying before any reply stores 0";
-    EXPECT_TRUE(r.changed);
-    EXPECT_FALSE(CopyPdVoltage(pd, T("0.0")).changed);
+    EXPECT_EQ(pd.ubs, 12.0f) << "copying before any reply leaves the stored value";
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.notCopied, QStringList{"Ub"});
+    EXPECT_TRUE(CopyPdVoltage(pd, T("0.0")).changed);
+
+    BcUnit unmeasured;
+    InitDeviceRecord(unmeasured);
+    unmeasured.ubw = 24.0f;
+    r = CopyBcVoltages(unmeasured, T(kNoData), T("12.5"));
+    EXPECT_EQ(unmeasured.ubw, 24.0f);
+    EXPECT_EQ(unmeasured.ube, 12.5f);
+    EXPECT_EQ(r.notCopied, QStringList{"Ubw"});
 
     BcUnit bc;
     InitDeviceRecord(bc);

@@ -9,26 +9,40 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "TfrMain.h"
+#include "TCommPort.h"
 #include "app_texts.h"
 #include "device_protocol.h"
+#include "main_view_services.h"
 #include "progress_window.h"
 #include "project_file.h"
+#include "session.h"
 
 namespace {
 const char *const kReportFilter = "Текстовые файлы (*.txt)";
 } // namespace
 
-TfrNetworkCheck::TfrNetworkCheck(TfrMain &main) : QDialog(&main), m_main(main) {
+TfrNetworkCheck::TfrNetworkCheck(Session &session, MainViewServices &mainView)
+    : QDialog(mainView.mainWidget()), m_session(session), m_mainView(mainView), m_dialogs(session, this) {
     setObjectName("TfrNetworkCheck");
     setWindowTitle(QStringLiteral("Сверка сети с проектом"));
     setModal(false);
     m_run = std::make_unique<NetworkCheckRun>(
         [this](uint8_t address, const QByteArray &payload) {
-            return m_main.protocol().Exchange().SendFrame(address, payload);
+            return m_session.protocol().Exchange().SendFrame(address, payload);
         },
-        m_main.protocol().Exchange().Timings());
+        m_session.protocol().Exchange().Timings());
     connect(m_run.get(), &NetworkCheckRun::finished, this, &TfrNetworkCheck::onFinished);
+    // The project closed or replaced, the port lost: the check ends (Session aborts it).
+    connect(&session.line(), &Line::abortRequested, this, [this](LineJob job) {
+        if (job == LineJob::NetworkCheck)
+            StopCheck();
+    });
+    connect(&session, &Session::projectClosed, this, [this] {
+        if (IsRunning())
+            StopCheck();
+        else if (isVisible())
+            close(); // the report was for the project that is gone
+    });
     // A tool window of its own: it comes up while this one is still hidden.
     m_progress = new TfrProgress(this);
     connect(m_run.get(), &NetworkCheckRun::progress, m_progress, [this](int done, int) { m_progress->SetDone(done); });
@@ -76,16 +90,27 @@ bool TfrNetworkCheck::IsRunning() const {
 }
 
 void TfrNetworkCheck::StartCheck() {
-    if (IsRunning() || !m_main.IsProjectOpen() || !m_main.SetPortOpen(true))
+    if (IsRunning() || !m_session.IsProjectOpen() || !m_session.line().Take(LineJob::NetworkCheck))
         return;
-    m_main.protocol().SetReplyTap([this](const uint8_t *payload, int length, uint8_t source) {
-        return m_run->TakeReply(payload, length, source);
+    if (!m_session.SetPortOpen(true)) {
+        m_session.line().Release(LineJob::NetworkCheck);
+        // A port that would not open has said why already; with none chosen nothing has.
+        m_session.Log(m_session.ComPort().ComNumber() < 1
+                          ? QStringLiteral("Сверка сети с проектом не начата: COM порт не выбран "
+                                           "(Настройки → Настройки COM порта)")
+                          : QStringLiteral("Сверка сети с проектом не начата: порт не открыт"));
+        return;
+    }
+    m_epoch = m_session.ProjectEpoch();
+    // Only the check's own replies: while it holds the line nobody else asks.
+    m_session.protocol().SetReplyTap([this](const uint8_t *payload, int length, uint8_t source) {
+        return m_session.line().Holds(LineJob::NetworkCheck) && m_run->TakeReply(payload, length, source);
     });
-    m_main.LogInfo(QStringLiteral("Сверка сети с проектом: чтение устройств"));
-    m_run->Start(m_main.project());
-    m_progress->Start(windowTitle(), m_run->Total(), m_main.protocol().Exchange().Timings().checkIntervalMs,
+    m_session.Log(QStringLiteral("Сверка сети с проектом: чтение устройств"));
+    m_run->Start(m_session.project());
+    m_progress->Start(windowTitle(), m_run->Total(), m_session.protocol().Exchange().Timings().checkIntervalMs,
                       QStringLiteral("Прочитано запросов"));
-    m_progress->move(m_main.frameGeometry().center() - m_progress->rect().center());
+    m_progress->move(m_mainView.mainWidget()->frameGeometry().center() - m_progress->rect().center());
 }
 
 void TfrNetworkCheck::StopCheck() {
@@ -93,13 +118,23 @@ void TfrNetworkCheck::StopCheck() {
 }
 
 void TfrNetworkCheck::onFinished(bool stopped) {
-    m_main.protocol().SetReplyTap({});
+    m_session.protocol().SetReplyTap({});
+    m_session.line().Release(LineJob::NetworkCheck);
     m_progress->Finish();
+    if (m_epoch != m_session.ProjectEpoch()) {
+        // The project it compared with is gone: its report belongs to nothing on screen.
+        m_session.Log(QStringLiteral("Сверка сети с проектом остановлена"));
+        emit checkFinished();
+        return;
+    }
     const CheckReport report = m_run->Report();
     fill(report);
-    m_main.LogInfo(stopped
-                       ? QStringLiteral("Сверка сети с проектом остановлена")
-                       : QStringLiteral("Сверка сети с проектом: ") + QString::fromStdString(ReportSummary(report)));
+    if (m_run->PortLost())
+        m_session.Log(QStringLiteral("Сверка сети с проектом остановлена: порт закрыт, запросы не отправляются"));
+    else
+        m_session.Log(stopped ? QStringLiteral("Сверка сети с проектом остановлена")
+                              : QStringLiteral("Сверка сети с проектом: ") +
+                                    QString::fromStdString(ReportSummary(report)));
     show();
     raise();
     activateWindow();
@@ -134,13 +169,13 @@ void TfrNetworkCheck::btCopyReportClick() {
 }
 
 void TfrNetworkCheck::btSaveReportClick() {
-    const QString path = m_main.dialogs().saveFileName(QString::fromUtf8(kReportFilter));
+    const QString path = m_dialogs.saveFileName(QString::fromUtf8(kReportFilter));
     if (path.isEmpty())
         return;
     std::string error;
     const QByteArray bytes = m_text.toUtf8();
     if (!WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())), error))
-        m_main.dialogs().error(
+        m_dialogs.error(
             QString::fromUtf8(kAppTitle),
             QStringLiteral("Не удалось сохранить отчёт в файл %1: %2").arg(path, QString::fromStdString(error)));
 }

@@ -2,6 +2,8 @@
 // "Сверить сеть с проектом": reads the PD, every BC unit of the project and their ports
 // (NetworkCheckRun) and shows where the devices differ from the project, in a report
 // that can be copied or saved as a text file. It sends reads only and changes nothing.
+#include "main_view_services.h"
+#include "window_dialogs.h"
 #include <QDialog>
 #include <memory>
 
@@ -10,13 +12,13 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class TfrMain;
+class Session;
 class TfrProgress;
 
 class TfrNetworkCheck : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrNetworkCheck(TfrMain &main);
+    explicit TfrNetworkCheck(Session &session, MainViewServices &mainView);
     ~TfrNetworkCheck() override;
 
     // The menu command: opens the port if needed and starts reading; the report window
@@ -42,7 +44,12 @@ private:
     void onFinished(bool stopped);
     void fill(const CheckReport &report);
 
-    TfrMain &m_main;
+    Session &m_session;
+    MainViewServices &m_mainView;
+    // Questions asked from this window belong to it.
+    WindowDialogs m_dialogs;
+    // The project the running check compares with.
+    uint64_t m_epoch = 0;
     std::unique_ptr<NetworkCheckRun> m_run;
     TfrProgress *m_progress;
     QString m_text;

@@ -2,20 +2,27 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
-#include "TfrMain.h"
+#include "TCommPort.h"
 #include "app_texts.h"
 #include "command_exchange.h"
 #include "device_protocol.h"
 #include "file_manager_api.h"
+#include "main_view_services.h"
 #include "network_write/network_write_pacer.h"
 #include "network_write/network_write_plan.h"
 #include "network_write/network_write_texts.h"
+#include "network_write/write_confirmations.h"
+#include "network_write/write_time_estimate.h"
 #include "network_write/tfr_inpu_file.h"
 #include "network_write/tfr_select.h"
 #include "progress_window.h"
 #include "project_file.h"
+#include "session.h"
 
 namespace T = NetworkWriteText;
 
@@ -25,31 +32,50 @@ QString Text(const char *utf8) {
 }
 } // namespace
 
-NetworkWriteTool::NetworkWriteTool(TfrMain &main, TfrInpuFile *inpuFile, TfrSelect *select, TfrProgress *progress)
-    : QObject(&main), m_main(main), m_inpuFile(inpuFile), m_select(select), m_progress(progress) {
+NetworkWriteTool::NetworkWriteTool(Session &session, MainViewServices &mainView, TfrInpuFile *inpuFile,
+                                   TfrSelect *select, TfrProgress *progress)
+    : QObject(mainView.mainWidget()), m_session(session), m_mainView(mainView),
+      m_dialogs(session, mainView.mainWidget()), m_inpuFile(inpuFile), m_select(select), m_progress(progress) {
     setObjectName("NetworkWriteTool");
-    CommandExchange &exchange = main.protocol().Exchange();
+    CommandExchange &exchange = session.protocol().Exchange();
     m_pacer = std::make_unique<NetworkWritePacer>(
-        [&exchange](uint8_t address, const QByteArray &payload) { return exchange.SendFrame(address, payload); },
-        [this](const QString &text) { m_main.LogInfo(text); }, exchange.Timings().networkWriteIntervalMs);
+        [this, &exchange](uint8_t address, const QByteArray &payload) {
+            return m_session.line().Holds(LineJob::NetworkWrite) && exchange.SendFrame(address, payload);
+        },
+        [this](const QString &text) { m_session.Log(text); }, exchange.Timings());
     connect(m_pacer.get(), &NetworkWritePacer::commandSent, this, &NetworkWriteTool::onCommandSent);
+    connect(m_pacer.get(), &NetworkWritePacer::confirmationsChanged, this, &NetworkWriteTool::onConfirmations);
     connect(m_pacer.get(), &NetworkWritePacer::finished, this, &NetworkWriteTool::onFinished);
-    if (m_progress)
-        connect(m_progress, &TfrProgress::stopRequested, m_pacer.get(), &NetworkWritePacer::Stop);
+    if (m_progress) {
+        connect(m_progress, &TfrProgress::stopRequested, this, &NetworkWriteTool::onStopRequested);
+        btRetryUnconfirmed = m_progress->AddOutcomeButton("btRetryUnconfirmed", Text(T::kRetryButton));
+        btCheckNetwork = m_progress->AddOutcomeButton("btCheckNetwork", Text(T::kCheckButton));
+        connect(btRetryUnconfirmed, &QPushButton::clicked, this, &NetworkWriteTool::RetryUnconfirmed);
+        connect(btCheckNetwork, &QPushButton::clicked, this, &NetworkWriteTool::CheckNetwork);
+    }
+    m_timeLeftTick.setInterval(1000);
+    connect(&m_timeLeftTick, &QTimer::timeout, this, &NetworkWriteTool::showTimeLeft);
     // The plan belongs to the project it was made from: a project closed, replaced or
     // created while the write paces must not get the old one's "pd.cfg" under its name.
-    connect(&main, &TfrMain::projectClosed, m_pacer.get(), &NetworkWritePacer::Stop);
+    connect(&session, &Session::projectClosed, m_pacer.get(), &NetworkWritePacer::Stop);
+    // The port lost or the program stopping: the write ends where it is.
+    connect(&session.line(), &Line::abortRequested, this, [this](LineJob job) {
+        if (job == LineJob::NetworkWrite)
+            m_pacer->Stop();
+    });
 }
 
+// The file manager's upload handler holds a guarded pointer: nothing to undo here.
 NetworkWriteTool::~NetworkWriteTool() = default;
 
 bool NetworkWriteTool::IsRunning() const {
-    return m_pacer->IsRunning();
+    return m_phase != Phase::Idle;
 }
 
-void NetworkWriteTool::SetDrivePaths(std::string mountTable, std::string sysBlockDir) {
+void NetworkWriteTool::SetDrivePaths(std::string mountTable, std::string sysBlockDir, std::string labelsDir) {
     m_mountTable = std::move(mountTable);
     m_sysBlockDir = std::move(sysBlockDir);
+    m_labelsDir = std::move(labelsDir);
 }
 
 QString NetworkWriteTool::title() const {
@@ -58,14 +84,19 @@ QString NetworkWriteTool::title() const {
 
 void NetworkWriteTool::SaveToTalvik() {
     // Two writes at once would interleave two command streams on one line.
-    if (IsRunning() || !m_main.IsProjectOpen())
+    if (IsRunning() || !m_session.IsProjectOpen())
         return;
+    // Another job on the line: said at once, before any question.
+    if (!m_session.line().CanTake(LineJob::NetworkWrite)) {
+        m_session.line().Take(LineJob::NetworkWrite);
+        return;
+    }
     // Closed and opened again, so a port that went away since is found again now.
-    m_main.SetPortOpen(false);
-    const bool portOpen = m_main.SetPortOpen(true);
+    m_session.SetPortOpen(false);
+    const bool portOpen = m_session.SetPortOpen(true);
     if (!portOpen)
-        m_main.dialogs().information(title(), Text(T::kPortUnavailable));
-    if (!m_main.dialogs().askWarningYesNo(title(), Text(T::kAddressWarning)))
+        m_dialogs.information(title(), Text(T::kPortUnavailable));
+    if (!m_dialogs.askWarningYesNo(title(), Text(T::kAddressWarning)))
         return;
     if (portOpen)
         writeNetwork();
@@ -74,74 +105,266 @@ void NetworkWriteTool::SaveToTalvik() {
 }
 
 void NetworkWriteTool::writeNetwork() {
-    if (!m_main.dialogs().askOkCancel(title(), Text(T::kWriteQuestion)))
+    if (!m_dialogs.askOkCancel(title(), Text(T::kWriteQuestion)))
         return;
-    NetworkWritePlan plan = PlanNetworkWrite(m_main.project());
-    const int total = int(plan.commands.size());
-    if (m_progress)
-        m_progress->Start(Text(T::kProgressTitle), total, m_pacer->IntervalMs(), Text(T::kProgressDone));
+    // From the first command through the "pd.cfg" upload the write holds the line, and the
+    // project cannot change: what is written, saved and uploaded is one project.
+    if (!m_session.line().Take(LineJob::NetworkWrite))
+        return;
+    NetworkWritePlan plan = PlanNetworkWrite(m_session.project(), m_session.protocol().UnreadAlPorts());
+    for (const QString &line : plan.leftAlone)
+        m_session.Log(line);
+    m_fileBytes = qint64(BuildProjectText(m_session.project()).size());
+    const WritePace pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
+    m_retry = false;
+    m_uploadHandedOver = false;
+    m_phase = Phase::Sending;
     emit runningChanged(true);
-    m_pacer->Start(std::move(plan.commands));
+    startSending(int(plan.commands.size()), pace);
+    m_pacer->Start(std::move(plan.commands), pace);
+}
+
+// Everything but the command list, which Start or RetryUnconfirmed gives the pacer next.
+void NetworkWriteTool::startSending(int total, WritePace pace) {
+    m_pacer->SetBaud(m_session.ComPort().GetBaud());
+    // Every frame passes the write first; it only counts replies, the dispatcher still
+    // logs each one as it always has. The tap stays after the write (a pacer that does not
+    // run takes nothing) until another job sets its own: it may end inside this very call.
+    NetworkWritePacer *pacer = m_pacer.get();
+    m_session.protocol().SetReplyTap([pacer](const uint8_t *payload, int length, uint8_t source) {
+        pacer->TakeReply(payload, length, source);
+        return false;
+    });
+    if (!m_progress)
+        return;
+    m_progress->Start(Text(T::kProgressTitle), total, m_pacer->IntervalMs(), Text(T::kProgressDone));
+    m_progress->SetInfo(Text(pace == WritePace::Confirmed ? T::kPaceConfirmed : T::kPaceOneASecond));
+    m_progress->SetDetail({});
+    m_timeLeftTick.start();
 }
 
 void NetworkWriteTool::onCommandSent(int sent, int total) {
     if (!m_progress)
         return;
+    Q_UNUSED(total);
     m_progress->SetDone(sent);
-    // The upload starts one pause after the last command.
-    const qint64 ms = qint64(total - sent + 1) * m_pacer->IntervalMs();
-    m_progress->SetSecondsLeft(int((ms + 999) / 1000));
+    onConfirmations(m_pacer->Confirmations().Confirmed(), m_pacer->Confirmations().Total());
+}
+
+void NetworkWriteTool::onConfirmations(int confirmed, int total) {
+    if (m_progress)
+        m_progress->SetDetail(Text(T::kConfirmedSoFar).arg(confirmed).arg(total));
+    showTimeLeft();
+}
+
+void NetworkWriteTool::showTimeLeft() {
+    if (!m_progress || m_phase == Phase::Idle)
+        return;
+    if (m_phase == Phase::Copying) {
+        m_progress->SetTimeLeftMs(std::max<qint64>(0, m_uploadEstimateMs - m_uploadClock.elapsed()));
+        return;
+    }
+    WriteTimeInput in;
+    const bool oneASecond = m_pacer->Pace() == WritePace::OneASecond;
+    in.commandsLeft = m_pacer->Total() - m_pacer->Sent();
+    in.msPerCommand = m_pacer->ExpectedMsPerCommand();
+    // One a second, the upload starts one pause after the last command.
+    in.lastPauseMs = oneASecond && m_pacer->Sent() > 0 ? m_pacer->IntervalMs() : 0;
+    in.fileBytes = m_retry ? 0 : m_fileBytes;
+    in.baud = m_pacer->Baud();
+    in.lineFactor = m_pacer->MeasuredLineFactor();
+    m_progress->SetTimeLeftMs(WriteTimeLeftMs(in));
+}
+
+void NetworkWriteTool::onStopRequested() {
+    if (m_phase == Phase::Sending) {
+        m_pacer->Stop();
+    } else if (m_phase == Phase::Copying) {
+        if (FileManagerApi *fm = m_mainView.fileManager())
+            fm->StopTransfer();
+    }
+}
+
+QString NetworkWriteTool::QuitQuestion() const {
+    if (m_phase == Phase::Copying)
+        return Text(T::kQuitWhileCopying);
+    return Text(T::kQuitWhileSending).arg(m_pacer->Sent()).arg(m_pacer->Total());
+}
+
+void NetworkWriteTool::StopForQuit() {
+    onStopRequested();
+    // A file manager that cannot stop its upload leaves nothing to wait for either.
+    if (m_phase == Phase::Copying) {
+        m_phase = Phase::Idle;
+        m_timeLeftTick.stop();
+        emit runningChanged(false);
+    }
 }
 
 void NetworkWriteTool::onFinished(bool completed) {
-    if (m_progress)
-        m_progress->Finish();
-    emit runningChanged(false);
-    if (completed)
-        uploadPdCfg();
+    if (!completed) {
+        m_session.line().Release(LineJob::NetworkWrite);
+        m_timeLeftTick.stop();
+        m_phase = Phase::Idle;
+        if (m_progress)
+            m_progress->Finish();
+        emit runningChanged(false);
+        return;
+    }
+    logSummary();
+    if (m_retry) {
+        showEnd({});
+        return;
+    }
+    uploadPdCfg();
+}
+
+void NetworkWriteTool::logSummary() {
+    const WriteConfirmations &c = m_pacer->Confirmations();
+    m_summary = Text(T::kSummary).arg(c.Confirmed()).arg(c.Total());
+    m_session.Log(m_summary);
+    for (int i : c.Unconfirmed())
+        m_session.Log(Text(T::kUnconfirmed) + m_pacer->Commands()[size_t(i)].device);
 }
 
 void NetworkWriteTool::uploadPdCfg() {
     // A file that was not written now is not the project: uploading it would put an old
     // configuration (or none) on the PD under the name of this one.
-    if (!m_main.SaveProject()) {
-        m_main.LogInfo(Text(T::kNotSavedNoUpload));
+    if (!m_mainView.SaveProject()) {
+        m_session.Log(Text(T::kNotSavedNoUpload));
+        showEnd(Text(T::kNotSavedNoUpload));
         return;
     }
-    m_main.LogInfo(Text(T::kCopyingPdCfg));
-    FileManagerApi *fm = m_main.fileManager();
+    m_session.Log(Text(T::kCopyingPdCfg));
+    FileManagerApi *fm = m_mainView.fileManager();
     if (!fm) {
-        m_main.LogInfo(Text(T::kNoFileManager));
+        m_session.Log(Text(T::kNoFileManager));
+        showEnd(Text(T::kNoFileManager));
         return;
+    }
+    const QString file = m_session.ProjectFileName();
+    m_phase = Phase::Copying;
+    m_uploadEstimateMs =
+        qint64(double(UploadLineTimeMs(QFileInfo(file).size(), m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
+    m_uploadClock.start();
+    if (m_progress) {
+        m_progress->SetInfo(Text(T::kCopyingStep));
+        showTimeLeft();
     }
     fm->ShowFileManager();
     fm->ClearLog();
-    for (const char *line : {T::kPdCfgLine1, T::kPdCfgLine2, T::kPdCfgLine3})
-        fm->LogFileLine(Text(line));
-    fm->SetDeviceAddress(m_main.project().settings.adr);
-    fm->StartUpload(m_main.ProjectFileName(), Text(T::kPdCfg));
+    fm->LogFileLine(Text(T::kPdCfgLine1));
+    fm->SetDeviceAddress(m_session.project().settings.adr);
+    QPointer<NetworkWriteTool> self(this);
+    fm->SetUploadFinishedHandler([self](bool whole, const QString &reason) {
+        if (self)
+            self->onUploadFinished(whole, reason);
+    });
+    // The file manager goes on under this write's job and gives the line back when the
+    // upload has ended.
+    m_uploadHandedOver = true;
+    fm->StartUpload(file, Text(T::kPdCfg));
+    if (!fm->UploadRunning())
+        m_session.line().Release(LineJob::NetworkWrite); // nothing under way: the write has ended
+}
+
+void NetworkWriteTool::onUploadFinished(bool whole, const QString &reason) {
+    // Firmware updates report through the same file manager.
+    if (m_phase != Phase::Copying)
+        return;
+    QString line;
+    if (whole) {
+        // Only now is rebooting the PD worth it: it takes its configuration from this file.
+        if (FileManagerApi *fm = m_mainView.fileManager()) {
+            fm->LogFileLine(Text(T::kPdCfgLine2));
+            fm->LogFileLine(Text(T::kPdCfgLine3));
+        }
+        line = Text(T::kPdCfgCopied);
+    } else {
+        line = Text(T::kPdCfgNotCopied) + (reason.isEmpty() ? QStringLiteral("передача прервана") : reason);
+    }
+    m_session.Log(line);
+    showEnd(line);
+}
+
+void NetworkWriteTool::showEnd(const QString &uploadLine) {
+    // Without an upload nothing else gives the line back; an upload's file manager does.
+    if (!m_uploadHandedOver)
+        m_session.line().Release(LineJob::NetworkWrite);
+    m_timeLeftTick.stop();
+    m_phase = Phase::Idle;
+    emit runningChanged(false);
+    if (!m_progress)
+        return;
+    QString text = m_summary;
+    const WriteConfirmations &c = m_pacer->Confirmations();
+    const std::vector<int> missing = c.Unconfirmed();
+    QStringList names;
+    for (int i : missing) {
+        if (names.size() == 8) {
+            names << QStringLiteral("…");
+            break;
+        }
+        names << m_pacer->Commands()[size_t(i)].device;
+    }
+    if (!names.isEmpty())
+        text += "\n" + Text(T::kUnconfirmed) + names.join(QStringLiteral(", "));
+    if (!uploadLine.isEmpty())
+        text += "\n" + uploadLine;
+    m_progress->SetInfo({});
+    btRetryUnconfirmed->setEnabled(!missing.empty());
+    m_progress->ShowOutcome(text);
+}
+
+void NetworkWriteTool::RetryUnconfirmed() {
+    if (IsRunning() || m_pacer->Confirmations().Unconfirmed().empty())
+        return;
+    if (!m_session.IsProjectEditable() || !m_session.line().Take(LineJob::NetworkWrite))
+        return;
+    if (!m_session.IsProjectOpen() || !m_session.SetPortOpen(true)) {
+        m_session.line().Release(LineJob::NetworkWrite);
+        m_session.Log(Text(T::kPortUnavailable));
+        return;
+    }
+    const WritePace pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
+    m_retry = true;
+    m_uploadHandedOver = false;
+    m_phase = Phase::Sending;
+    emit runningChanged(true);
+    startSending(int(m_pacer->Confirmations().Unconfirmed().size()), pace);
+    m_pacer->RetryUnconfirmed(pace);
+}
+
+void NetworkWriteTool::CheckNetwork() {
+    if (IsRunning())
+        return;
+    if (m_progress)
+        m_progress->hide();
+    emit checkNetworkRequested();
 }
 
 void NetworkWriteTool::writeUsbDisk() {
-    Dialogs &d = m_main.dialogs();
+    Dialogs &d = m_dialogs;
     if (!d.askOkCancel(title(), Text(T::kFlashModeQuestion)))
         return;
-    const DriveRoots drives = RemovableDriveRoots(m_mountTable, m_sysBlockDir);
+    const DriveRoots drives = RemovableDriveRoots(m_mountTable, m_sysBlockDir, m_labelsDir);
     if (!drives.mountTableRead) {
         d.information(title(), Text(T::kNoDriveList));
         return;
     }
-    QStringList roots;
-    for (const std::string &r : drives.roots)
-        roots << QString::fromStdString(r);
-    if (roots.isEmpty() || !m_select) {
+    QStringList choices;
+    for (const RemovableDrive &drive : drives.drives)
+        choices << QString::fromStdString(DriveChoiceText(drive));
+    if (choices.isEmpty() || !m_select) {
         d.information(title(), Text(T::kNoRemovableDrive));
         return;
     }
-    m_select->Fill(Text(T::kSelectDrive), roots);
+    m_select->Fill(Text(T::kSelectDrive), choices, PreselectedDrive(drives.drives));
     if (!d.execDialog(*m_select))
         return;
-    QString root = m_select->SelectedText().trimmed();
+    const int chosen = m_select->SelectedIndex();
+    QString root =
+        chosen >= 0 ? QString::fromStdString(drives.drives[size_t(chosen)].root) : m_select->SelectedText().trimmed();
     // An empty choice would put "pd.cfg" into the program's working folder.
     if (root.isEmpty()) {
         d.information(title(), Text(T::kNoRemovableDrive));
@@ -154,19 +377,23 @@ void NetworkWriteTool::writeUsbDisk() {
     // The project keeps its own file name and its modified flag: the copy on the PD's
     // disk is not the engineer's project file, which may still hold older work.
     std::string error;
-    if (!SaveProjectFile(m_main.project(), QFile::encodeName(path).toStdString(), error)) {
+    if (!SaveProjectFile(m_session.project(), QFile::encodeName(path).toStdString(), error)) {
         d.error(title(), QStringLiteral("Не удалось записать файл «%1».").arg(path) + "\n" +
                              QString::fromLocal8Bit(error.c_str()));
         return;
     }
-    m_main.LogInfo(QStringLiteral("Файл конфигурации записан"));
+    m_session.Log(QStringLiteral("Файл конфигурации записан"));
 }
 
 void NetworkWriteTool::UpgradeFirmware(FirmwareTarget target) {
     if (IsRunning() || !m_inpuFile)
         return;
+    if (!m_session.line().CanTake(LineJob::Firmware)) {
+        m_session.line().Take(LineJob::Firmware); // says what runs
+        return;
+    }
     const FirmwareTexts &t = FirmwareTextsFor(target);
-    Dialogs &d = m_main.dialogs();
+    Dialogs &d = m_dialogs;
     const QString path = InputFile(d, *m_inpuFile, QString(), Text(T::kBinFilter));
     if (path == Text(T::kInputFileCancel))
         return;
@@ -174,7 +401,7 @@ void NetworkWriteTool::UpgradeFirmware(FirmwareTarget target) {
         d.information(title(), Text(T::kFileMissing));
         return;
     }
-    const QString typed = m_main.InputValue(Text(t.addressPrompt), QString());
+    const QString typed = m_dialogs.inputValue(Text(t.addressPrompt), QString());
     if (typed == Text(kInputCancel))
         return;
     const int address = FirmwareAddressFromText(typed);
@@ -182,15 +409,21 @@ void NetworkWriteTool::UpgradeFirmware(FirmwareTarget target) {
         d.information(title(), Text(T::kBadAddress));
         return;
     }
-    FileManagerApi *fm = m_main.fileManager();
+    FileManagerApi *fm = m_mainView.fileManager();
     if (!fm) {
-        m_main.LogInfo(Text(T::kNoFileManagerFirmware));
+        m_session.Log(Text(T::kNoFileManagerFirmware));
         return;
     }
+    if (!m_session.line().Take(LineJob::Firmware))
+        return;
     fm->ShowFileManager();
     fm->ClearLog();
     for (const char *line : {t.logLine1, t.logLine2, t.logLine3})
         fm->LogFileLine(Text(line));
     fm->SetDeviceAddress(uint8_t(address));
+    // The upload runs under the firmware job; the file manager gives the line back when
+    // it ends (or at once, when the file would not open).
     fm->StartUpload(path, Text(t.deviceFileName));
+    if (!fm->UploadRunning())
+        m_session.line().Release(LineJob::Firmware);
 }

@@ -3,24 +3,30 @@
 // path (the network when the port opens, the PD's USB disk when it does not), the paced
 // write with its progress window, and the hand-over of "pd.cfg" or the firmware image to
 // the file manager's upload. What is sent and when is decided in tools/network_write.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "network_write/firmware_update.h"
+#include "network_write/network_write_pacer.h"
 #include "network_write/removable_drives.h"
+#include "main_view_services.h"
+#include "window_dialogs.h"
 
-class TfrMain;
+class Session;
 class TfrInpuFile;
 class TfrSelect;
 class TfrProgress;
-class NetworkWritePacer;
+class QPushButton;
 
 class NetworkWriteTool : public QObject {
     Q_OBJECT
 public:
-    NetworkWriteTool(TfrMain &main, TfrInpuFile *inpuFile, TfrSelect *select, TfrProgress *progress);
+    NetworkWriteTool(Session &session, MainViewServices &mainView, TfrInpuFile *inpuFile, TfrSelect *select,
+                     TfrProgress *progress);
     ~NetworkWriteTool() override;
 
     // miSaveTALVIKClick. A write already pacing is not started again.
@@ -28,28 +34,63 @@ public:
     // miUpgradePDClick / miUpgradeBCClick.
     void UpgradeFirmware(FirmwareTarget target);
 
+    // From the first command through the end of the "pd.cfg" upload.
     bool IsRunning() const;
     NetworkWritePacer &Pacer() { return *m_pacer; }
+    // The question asked before the program quits under a running write, with how far it got.
+    QString QuitQuestion() const;
+    // The program is closing: no further command goes, a running upload ends.
+    void StopForQuit();
+    // The end of the write, once the progress window shows it: resend what no device
+    // confirmed, or read the network back against the project.
+    void RetryUnconfirmed();
+    void CheckNetwork();
     // Where the PD's USB disk is looked for; tests point these at a fake tree.
-    void SetDrivePaths(std::string mountTable, std::string sysBlockDir);
+    void SetDrivePaths(std::string mountTable, std::string sysBlockDir, std::string labelsDir = kSystemDiskLabels);
 
 signals:
     // A write started pacing (true) or ended, finished or stopped (false).
     void runningChanged(bool running);
+    // "Сверить сеть с проектом" pressed at the end of a write.
+    void checkNetworkRequested();
 
 private:
+    enum class Phase { Idle, Sending, Copying };
     void writeNetwork();
     void writeUsbDisk();
+    void startSending(int total, WritePace pace);
     void onCommandSent(int sent, int total);
+    void onConfirmations(int confirmed, int total);
     void onFinished(bool completed);
+    void onStopRequested();
     void uploadPdCfg();
+    void onUploadFinished(bool whole, const QString &reason);
+    // The write is over: the summary and the upload's end in the progress window.
+    void showEnd(const QString &uploadLine);
+    void logSummary();
+    void showTimeLeft();
     QString title() const;
 
-    TfrMain &m_main;
+    Session &m_session;
+    MainViewServices &m_mainView;
+    // Questions asked from this window belong to it.
+    WindowDialogs m_dialogs;
     TfrInpuFile *m_inpuFile;
     TfrSelect *m_select;
     TfrProgress *m_progress;
     std::unique_ptr<NetworkWritePacer> m_pacer;
+    Phase m_phase = Phase::Idle;
+    bool m_retry = false;
+    // The upload of "pd.cfg" runs under the write's job: the file manager gives the line back.
+    bool m_uploadHandedOver = false;
+    qint64 m_fileBytes = 0;       // "pd.cfg" as the project will be saved
+    QTimer m_timeLeftTick;        // the time left counts down between events too
+    QElapsedTimer m_uploadClock;
+    qint64 m_uploadEstimateMs = 0;
+    QString m_summary;
+    QPushButton *btRetryUnconfirmed = nullptr;
+    QPushButton *btCheckNetwork = nullptr;
     std::string m_mountTable = kSystemMountTable;
     std::string m_sysBlockDir = kSystemBlockDevices;
+    std::string m_labelsDir = kSystemDiskLabels;
 };

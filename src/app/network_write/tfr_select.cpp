@@ -27,14 +27,20 @@ TfrSelect::TfrSelect(QWidget *owner) : QDialog(owner) {
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrSelect::Fill(const QString &label, const QStringList &items) {
+void TfrSelect::Fill(const QString &label, const QStringList &items, int preselected) {
     cbSelect->clear();
     lbSelect->setText(label);
     cbSelect->setAccessibleName(label);
     cbSelect->addItems(items);
-    cbSelect->setEditText(items.isEmpty() ? QString() : items.first());
+    const bool shown = preselected >= 0 && preselected < items.size();
+    cbSelect->setCurrentIndex(shown ? preselected : -1);
+    cbSelect->setEditText(shown ? items[preselected] : QString());
 }
 
 QString TfrSelect::SelectedText() const {
     return cbSelect->currentText();
+}
+
+int TfrSelect::SelectedIndex() const {
+    return cbSelect->findText(cbSelect->currentText(), Qt::MatchExactly);
 }

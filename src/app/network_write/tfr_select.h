@@ -13,10 +13,13 @@ class TfrSelect : public QDialog {
 public:
     explicit TfrSelect(QWidget *owner = nullptr);
 
-    // Empties the list, sets the label, adds the items in order and shows the first.
-    void Fill(const QString &label, const QStringList &items);
+    // Empties the list, sets the label, adds the items in order and shows the one at
+    // `preselected` (the first by default); -1 leaves the choice empty.
+    void Fill(const QString &label, const QStringList &items, int preselected = 0);
     // What the user chose or typed.
     QString SelectedText() const;
+    // The item whose text the choice shows; -1 when the user typed something else.
+    int SelectedIndex() const;
 
 private:
     QLabel *lbSelect;

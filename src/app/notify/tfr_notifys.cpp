@@ -8,26 +8,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "TCommPort.h"
-#include "TfrMain.h"
+#include "date_time.h"
 #include "device_protocol.h"
+#include "input_refusal.h"
+#include "line_texts.h"
+#include "main_view_services.h"
+#include "name_validator.h"
+#include "number_edit_guard.h"
+#include "session.h"
+#include "store_value.h"
 
 namespace {
-// Refuses a typed or pasted ',' or '}' in the file name: the record would end the name
-// there, and the PD and the project file would both read it back cut.
-class FileNameValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        for (const char32_t c : input.toUcs4())
-            if (EndsRecordValue(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
 QLineEdit *NamedEdit(const char *name) {
     auto *e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
@@ -49,7 +42,8 @@ QString Shown(const std::string &utf8) {
 }
 } // namespace
 
-TfrNotifys::TfrNotifys(TfrMain &main) : QDialog(&main), m_main(main) {
+TfrNotifys::TfrNotifys(Session &session, MainViewServices &mainView)
+    : QDialog(mainView.mainWidget()), m_session(session), m_mainView(mainView), m_dialogs(session, this) {
     setObjectName("TfrNotifys");
     setWindowTitle(QStringLiteral("Сценарии оповещения"));
     setModal(false);
@@ -67,7 +61,8 @@ TfrNotifys::TfrNotifys(TfrMain &main) : QDialog(&main), m_main(main) {
     edZoneNum = NamedEdit("edZoneNum");
     Label2 = AddRow(form, "Label2", QStringLiteral("Номер зоны"), edZoneNum);
     edFileName = NamedEdit("edFileName");
-    edFileName->setValidator(new FileNameValidator(edFileName));
+    // The file name is stored cut to its field, but the whole text typed stays in view.
+    ApplyNameRules(edFileName, kNotifyWavSize, NameValidator::Overflow::Keep);
     Label3 = AddRow(form, "Label3", QStringLiteral("Имя файла"), edFileName);
     edDateTime = NamedEdit("edDateTime");
     Label6 = AddRow(form, "Label6", QStringLiteral("Дата и время"), edDateTime);
@@ -92,13 +87,71 @@ TfrNotifys::TfrNotifys(TfrMain &main) : QDialog(&main), m_main(main) {
 
     connect(lbNotify, &QListWidget::currentRowChanged, this, &TfrNotifys::lbNotifyClick);
     connect(cbNotifyEnable, &QCheckBox::toggled, this, &TfrNotifys::cbNotifyEnableClick);
-    connect(edZoneNum, &QLineEdit::textChanged, this, &TfrNotifys::edZoneNumChange);
     connect(edFileName, &QLineEdit::textChanged, this, &TfrNotifys::edFileNameChange);
-    connect(edDateTime, &QLineEdit::textChanged, this, &TfrNotifys::edDateTimeChange);
-    connect(edPeriod, &QLineEdit::textChanged, this, &TfrNotifys::edPeriodChange);
-    connect(edCount, &QLineEdit::textChanged, this, &TfrNotifys::edCountChange);
+    // The numbers and the date store through their guards: a refused text is marked with
+    // its reason and gives back the value it replaced when the user moves on.
+    auto number = [](int min, int max) {
+        return [=](const std::string &t) { return IntegerRefusal(t, min, max); };
+    };
+    // Each gives back its own field exactly: a zone 0 from a hand-edited file, retyped,
+    // would be stored as 1.
+    guard(edZoneNum, &TfrNotifys::edZoneNumChange, [](const NotifyTexts &t) { return t.zone; }, number(1, 65535),
+          [](NotifyScenario &to, const NotifyScenario &from) { return StoreChanged(to.zon, from.zon); });
+    guard(edDateTime, &TfrNotifys::edDateTimeChange, [](const NotifyTexts &t) { return t.dateTime; },
+          [](const std::string &t) {
+              PackedDateTime dt;
+              return ReadNotifyDateTime(t, dt);
+          },
+          [](NotifyScenario &to, const NotifyScenario &from) {
+              const PackedDateTime &a = to.dtm, &b = from.dtm;
+              const bool changed = a.year != b.year || a.month != b.month || a.day != b.day || a.hour != b.hour ||
+                                   a.minute != b.minute || a.second != b.second;
+              to.dtm = from.dtm;
+              return changed;
+          });
+    guard(edPeriod, &TfrNotifys::edPeriodChange, [](const NotifyTexts &t) { return t.period; }, number(0, 255),
+          [](NotifyScenario &to, const NotifyScenario &from) { return StoreChanged(to.per, from.per); });
+    guard(edCount, &TfrNotifys::edCountChange, [](const NotifyTexts &t) { return t.count; }, number(0, 255),
+          [](NotifyScenario &to, const NotifyScenario &from) { return StoreChanged(to.cnt, from.cnt); });
     connect(btReadNotify, &QPushButton::clicked, this, &TfrNotifys::btReadNotifyClick);
     connect(btWriteNotify, &QPushButton::clicked, this, &TfrNotifys::btWriteNotifyClick);
+    // Its scenarios belong to the project it was shown for: closed with it, so the old
+    // scenario is never shown over (or written from) another project.
+    connect(&session, &Session::projectClosed, this, [this] {
+        if (isVisible())
+            close();
+    });
+    connect(&session.line(), &Line::changed, this, &TfrNotifys::followLine);
+}
+
+void TfrNotifys::followLine() {
+    const bool free = !m_session.line().IsBusy() && m_session.ComPort().Open();
+    const QString why = m_session.line().BusyText();
+    for (QPushButton *b : {btReadNotify, btWriteNotify}) {
+        b->setEnabled(free);
+        b->setToolTip(why);
+    }
+}
+
+void TfrNotifys::guard(QLineEdit *edit, void (TfrNotifys::*handler)(),
+                       std::function<std::string(const NotifyTexts &)> shown,
+                       std::function<std::string(const std::string &)> refusal, PutBack putBack) {
+    auto stored = [this, shown] {
+        const int n = SelectedNumber();
+        if (n == 0 || !m_session.IsProjectOpen())
+            return QString();
+        return QString::fromStdString(shown(NotifyShownTexts(m_session.project().notifies[n])));
+    };
+    auto remember = [this, putBack] {
+        const int n = SelectedNumber();
+        const NotifyScenario was = m_session.project().notifies[n];
+        return std::function<void()>([this, putBack, n, was] {
+            if (n == SelectedNumber() && m_session.IsProjectOpen())
+                markIf(putBack(m_session.project().notifies[n], was));
+        });
+    };
+    NumberEditGuard::Attach(edit, {[this] { return m_displaying; }, stored, std::move(refusal),
+                                   [this, handler] { (this->*handler)(); }, remember});
 }
 
 void TfrNotifys::ShowEditor() {
@@ -113,10 +166,9 @@ void TfrNotifys::Reshow(int number) {
 void TfrNotifys::showWindow(int number) {
     // Selecting the row already current emits nothing: display in any case.
     lbNotify->setCurrentRow(number - 1);
+    m_epoch = m_session.ProjectEpoch();
     display();
-    const bool portOpen = m_main.ComPort().Open();
-    btReadNotify->setEnabled(portOpen);
-    btWriteNotify->setEnabled(portOpen);
+    followLine();
     show();
     raise();
     activateWindow();
@@ -137,7 +189,7 @@ void TfrNotifys::display() {
     const int n = SelectedNumber();
     if (n == 0)
         return;
-    const NotifyTexts t = NotifyShownTexts(m_main.project().notifies[n]);
+    const NotifyTexts t = NotifyShownTexts(m_session.project().notifies[n]);
     m_displaying = true;
     cbNotifyEnable->setChecked(t.enabled);
     edZoneNum->setText(Shown(t.zone));
@@ -150,14 +202,14 @@ void TfrNotifys::display() {
 
 NotifyScenario *TfrNotifys::target() {
     const int n = SelectedNumber();
-    if (m_displaying || n == 0 || !m_main.IsProjectOpen())
+    if (m_displaying || n == 0 || !m_session.IsProjectOpen() || !m_session.IsProjectEditable())
         return nullptr;
-    return &m_main.project().notifies[n];
+    return &m_session.project().notifies[n];
 }
 
 void TfrNotifys::markIf(bool changed) {
     if (changed)
-        m_main.MarkModified();
+        m_session.MarkModified();
 }
 
 void TfrNotifys::store(NotifyField field, QLineEdit *edit) {
@@ -188,15 +240,21 @@ void TfrNotifys::edCountChange() {
 
 void TfrNotifys::btReadNotifyClick() {
     const int n = SelectedNumber();
-    if (n == 0 || !m_main.SetPortOpen(true))
+    if (n == 0)
         return;
-    m_main.protocol().Exchange().SendCommand(m_main.project().settings.adr, ReadNotifyCommand(n));
+    m_session.SendCommandAsJob(LineJob::ScenarioRead, m_session.project().settings.adr, ReadNotifyCommand(n));
 }
 
 void TfrNotifys::btWriteNotifyClick() {
     const int n = SelectedNumber();
-    if (n == 0 || !m_main.SetPortOpen(true))
+    if (n == 0)
         return;
-    m_main.protocol().Exchange().SendCommand(m_main.project().settings.adr,
-                                             WriteNotifyCommand(m_main.project().notifies[n], n));
+    // What the editor shows belongs to the project it was shown for; another project's
+    // (or the empty one's) scenario must never reach the PD from here.
+    if (!m_session.IsProjectOpen() || m_epoch != m_session.ProjectEpoch()) {
+        m_session.Log(QString::fromUtf8(LineText::kScenarioProjectGone));
+        return;
+    }
+    m_session.SendCommandAsJob(LineJob::ScenarioWrite, m_session.project().settings.adr,
+                               WriteNotifyCommand(m_session.project().notifies[n], n));
 }

@@ -12,11 +12,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "TfrMain.h"
 #include "app_texts.h"
 #include "device_protocol.h"
 #include "file_manager_api.h"
+#include "main_view_services.h"
 #include "scanner/bus_scan.h"
+#include "session.h"
 
 namespace {
 QLineEdit *LabelledEdit(QFormLayout *form, const char *name, const QString &label, QWidget *parent) {
@@ -36,7 +37,8 @@ QPushButton *Button(const char *name, const QString &caption, QWidget *parent) {
 }
 } // namespace
 
-TfrScan::TfrScan(TfrMain &main) : QWidget(&main, Qt::Window), m_main(main) {
+TfrScan::TfrScan(Session &session, MainViewServices &mainView)
+    : QWidget(mainView.mainWidget(), Qt::Window), m_session(session), m_mainView(mainView), m_dialogs(session, this) {
     setObjectName(QStringLiteral("TfrScan"));
     setWindowTitle(QStringLiteral("Сканер устройств"));
 
@@ -89,10 +91,16 @@ TfrScan::TfrScan(TfrMain &main) : QWidget(&main, Qt::Window), m_main(main) {
     setLineActionsEnabled(false);
 
     m_scan = new BusScan(
-        main.protocol().Exchange(), main.protocol().Exchange().Timings().scanIntervalMs,
+        session.protocol().Exchange(), session.protocol().Exchange().Timings().scanIntervalMs,
         [this] { return edAddrStop->text(); }, this);
     connect(m_scan, &BusScan::probing, this, [this](int32_t address) { lbAddr->setText(QString::number(address)); });
     connect(m_scan, &BusScan::finished, this, &TfrScan::onScanFinished);
+    connect(&session.line(), &Line::changed, this, [this] { setLineActionsEnabled(m_lineActions); });
+    // The port lost or the program stopping ends the scan.
+    connect(&session.line(), &Line::abortRequested, this, [this](LineJob job) {
+        if (job == LineJob::Scan)
+            bbStopClick();
+    });
 
     connect(bbStart, &QPushButton::clicked, this, &TfrScan::bbStartClick);
     connect(bbStop, &QPushButton::clicked, this, &TfrScan::bbStopClick);
@@ -110,11 +118,11 @@ TfrScan::TfrScan(TfrMain &main) : QWidget(&main, Qt::Window), m_main(main) {
 TfrScan::~TfrScan() = default;
 
 void TfrScan::Open() {
-    if (!m_main.SetPortOpen(true))
+    if (!m_session.SetPortOpen(true))
         return;
     if (!isVisible()) {
-        edAddrStart->setText(m_main.ScanStart());
-        edAddrStop->setText(m_main.ScanStop());
+        edAddrStart->setText(m_session.ScanStart());
+        edAddrStop->setText(m_session.ScanStop());
     }
     show();
     raise();
@@ -137,18 +145,33 @@ bool TfrScan::IsScanning() const {
 }
 
 void TfrScan::setLineActionsEnabled(bool enabled) {
-    for (QAction *a : {miReadDevice, miFileManager})
-        a->setEnabled(enabled);
-    for (QPushButton *b : {btReadCom, btFileManager})
-        b->setEnabled(enabled);
+    m_lineActions = enabled;
+    // A read waits for a free line; the file manager opens anyway (it brings up its
+    // running window, or says what runs).
+    const Line &line = m_session.line();
+    const bool free = !line.IsBusy() || line.Holds(LineJob::Scan);
+    miReadDevice->setEnabled(enabled && free);
+    btReadCom->setEnabled(enabled && free);
+    btReadCom->setToolTip(free ? QString() : line.BusyText());
+    miFileManager->setEnabled(enabled);
+    btFileManager->setEnabled(enabled);
+    if (!m_scan || !m_scan->IsRunning()) {
+        bbStart->setEnabled(!line.IsBusy());
+        bbStart->setToolTip(line.BusyText());
+    }
 }
 
 void TfrScan::bbStartClick() {
-    if (m_scan->IsRunning() || !m_main.SetPortOpen(true))
+    if (m_scan->IsRunning() || !m_session.line().Take(LineJob::Scan))
         return;
+    if (!m_session.SetPortOpen(true)) {
+        m_session.line().Release(LineJob::Scan);
+        return;
+    }
     QString error;
     if (!m_scan->Start(edAddrStart->text(), edAddrStop->text(), error)) {
-        m_main.dialogs().error(QString::fromUtf8(kAppTitle), error);
+        m_session.line().Release(LineJob::Scan);
+        m_dialogs.error(QString::fromUtf8(kAppTitle), error);
         return;
     }
     storeRange();
@@ -162,6 +185,7 @@ void TfrScan::bbStartClick() {
 
 void TfrScan::bbStopClick() {
     m_scan->Stop();
+    m_session.line().Release(LineJob::Scan);
     bbStart->setEnabled(true);
     bbStop->setEnabled(false);
     lbScan->setEnabled(true);
@@ -170,7 +194,7 @@ void TfrScan::bbStopClick() {
 
 void TfrScan::onScanFinished() {
     bbStopClick();
-    m_main.dialogs().information(QString::fromUtf8(kAppTitle), QStringLiteral("Сканирование завершено"));
+    m_dialogs.information(QString::fromUtf8(kAppTitle), QStringLiteral("Сканирование завершено"));
 }
 
 void TfrScan::lbScanClick() {
@@ -184,20 +208,21 @@ void TfrScan::lbScanClick() {
 }
 
 void TfrScan::miReadDeviceClick() {
-    if (!m_selected.valid || !m_main.SetPortOpen(true))
+    if (!m_selected.valid)
         return;
-    ReadScannedDevice(m_main.protocol(), m_selected);
+    const ScanLineSelection selected = m_selected;
+    m_session.RunRepeatedJob(LineJob::Read, [this, selected] { ReadScannedDevice(m_session.protocol(), selected); });
 }
 
 void TfrScan::miFileManagerClick() {
     if (!m_selected.valid)
         return;
-    if (FileManagerApi *fm = m_main.fileManager())
+    if (FileManagerApi *fm = m_mainView.fileManager())
         fm->OpenForDevice(m_selected.address);
 }
 
 void TfrScan::storeRange() {
-    m_main.SetScanRange(edAddrStart->text(), edAddrStop->text());
+    m_session.SetScanRange(edAddrStart->text(), edAddrStop->text());
 }
 
 void TfrScan::closeEvent(QCloseEvent *event) {

@@ -2,6 +2,8 @@
 // The bus scanner: probes a range of addresses one a second and lists every device that
 // answers, one line per address. A listed device can be read into the compare windows
 // (a BC read this way joins the project by its address) or opened in the file manager.
+#include "main_view_services.h"
+#include "window_dialogs.h"
 #include <QWidget>
 
 #include "scanner/scan_line.h"
@@ -13,12 +15,12 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class BusScan;
-class TfrMain;
+class Session;
 
 class TfrScan : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrScan(TfrMain &main);
+    explicit TfrScan(Session &session, MainViewServices &mainView);
     ~TfrScan() override;
 
     // miScaner: opens the port (nothing when it will not open), takes the range from the
@@ -46,9 +48,13 @@ private:
     void onScanFinished();
     void storeRange();
 
-    TfrMain &m_main;
-    BusScan *m_scan;
+    Session &m_session;
+    MainViewServices &m_mainView;
+    // Questions asked from this window belong to it.
+    WindowDialogs m_dialogs;
+    BusScan *m_scan = nullptr;
     ScanLineSelection m_selected;
+    bool m_lineActions = false;
 
     QListWidget *lbScan;
     QMenu *pmScan;

@@ -1,15 +1,15 @@
 #include "open_voltage_window.h"
 
-#include "TfrMain.h"
 #include "main_window_view.h"
+#include "session.h"
 #include "tfr_voltage.h"
 #include "tfr_voltage_al.h"
 #include "tfr_voltage_bc.h"
 
-void OpenVoltageWindow(TfrMain &main, const ScanVoltageWindows &windows) {
-    if (!main.SetPortOpen(true))
+void OpenVoltageWindow(Session &session, MainViewServices &mainView, const ScanVoltageWindows &windows) {
+    if (!session.SetPortOpen(true))
         return;
-    switch (main.SelectedNodeKind()) {
+    switch (mainView.SelectedNodeKind()) {
     case NodeKind::Pd:
         if (windows.pd)
             windows.pd->Open();

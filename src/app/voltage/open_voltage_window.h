@@ -1,6 +1,7 @@
 #pragma once
 // btGetVoltage: the voltage window for the kind of node selected in the tree.
-class TfrMain;
+class Session;
+class MainViewServices;
 struct ScanVoltageWindows;
 
-void OpenVoltageWindow(TfrMain &main, const ScanVoltageWindows &windows);
+void OpenVoltageWindow(Session &session, MainViewServices &mainView, const ScanVoltageWindows &windows);

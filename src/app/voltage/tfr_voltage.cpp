@@ -5,9 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TfrMain.h"
+#include "main_view_services.h"
+#include "session.h"
 
-TfrVoltage::TfrVoltage(TfrMain &main) : VoltageWindow(main, "TfrVoltage", QStringLiteral("Напряжения")) {
+TfrVoltage::TfrVoltage(Session &session, MainViewServices &mainView)
+    : VoltageWindow(session, mainView, "TfrVoltage", QStringLiteral("Напряжения")) {
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     outer->addLayout(form);
@@ -22,7 +24,7 @@ void TfrVoltage::Open() {
     if (!Prepare(ReadTarget::Pd, request))
         return;
     edUb->setText(NoData());
-    m_targets = VoltageTargets::ForPd(m_main.ProjectEpoch());
+    m_targets = VoltageTargets::ForPd(m_session.ProjectEpoch());
     Poll().Start(request.address, request.command);
     ShowNearMain();
 }
@@ -35,10 +37,10 @@ void TfrVoltage::btOkClick() {
     Poll().Stop();
     if (!TargetsPresent())
         return;
-    if (!Finish(CopyPdVoltage(*m_targets.Pd(m_main.project(), m_main.ProjectEpoch()), edUb->text()))) {
+    if (!Finish(CopyPdVoltage(*m_targets.Pd(m_session.project(), m_session.ProjectEpoch()), edUb->text()))) {
         Poll().Start(Poll().Address(), Poll().Request()); // still open: it goes on measuring
         return;
     }
     close();
-    m_main.ShowSelectedNodeAgain();
+    m_mainView.ShowSelectedNodeAgain();
 }

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TfrMain.h"
+#include "main_view_services.h"
+#include "session.h"
 
-TfrVoltageAl::TfrVoltageAl(TfrMain &main) : VoltageWindow(main, "TfrVoltageAl", QStringLiteral("Напряжения на АЛ")) {
+TfrVoltageAl::TfrVoltageAl(Session &session, MainViewServices &mainView)
+    : VoltageWindow(session, mainView, "TfrVoltageAl", QStringLiteral("Напряжения на АЛ")) {
     auto *outer = new QVBoxLayout(this);
 
     auto *group1 = new QGroupBox(QStringLiteral("1. Измерение напряжения на АЛ"), this);
@@ -48,7 +50,8 @@ void TfrVoltageAl::Open() {
         return;
     for (QLineEdit *box : {edUvp, edUtvp, edUspv, edUk, edUtk, edUspk})
         box->setText(NoData());
-    m_targets = VoltageTargets::ForAl(*m_main.SelectedBcUnit(), *m_main.SelectedAlLine(), m_main.ProjectEpoch());
+    m_targets =
+        VoltageTargets::ForAl(*m_mainView.SelectedBcUnit(), *m_mainView.SelectedAlLine(), m_session.ProjectEpoch());
     Poll().SetTarget(request.address, request.command); // measured on demand only
     ShowNearMain();
 }
@@ -62,7 +65,12 @@ void TfrVoltageAl::ShowVoltages(AlVoltageSet set, float connected, float standby
 
 void TfrVoltageAl::measure(bool group1) {
     m_group1 = group1;
-    if (m_main.SetPortOpen(true))
+    // A measurement asked for now cannot wait for the line: refused while a job holds it.
+    if (!m_session.line().PollMaySend()) {
+        m_session.Log(m_session.line().BusyText());
+        return;
+    }
+    if (m_session.SetPortOpen(true))
         Poll().SendOnce();
 }
 
@@ -80,17 +88,17 @@ AlVoltageTexts TfrVoltageAl::Texts() const {
 void TfrVoltageAl::btSaveOneClick() {
     if (!TargetsPresent())
         return;
-    if (!Finish(CopyAlVoltages(*m_targets.Al(m_main.project(), m_main.ProjectEpoch()), Texts())))
+    if (!Finish(CopyAlVoltages(*m_targets.Al(m_session.project(), m_session.ProjectEpoch()), Texts())))
         return;
-    m_main.ShowSelectedNodeAgain();
+    m_mainView.ShowSelectedNodeAgain();
     close();
 }
 
 void TfrVoltageAl::btSaveAllClick() {
     if (!TargetsPresent())
         return;
-    if (!Finish(CopyAlVoltagesToBc(m_main.project(), m_targets.BcAddress(), Texts())))
+    if (!Finish(CopyAlVoltagesToBc(m_session.project(), m_targets.BcAddress(), Texts())))
         return;
-    m_main.ShowSelectedNodeAgain();
+    m_mainView.ShowSelectedNodeAgain();
     close();
 }

@@ -2,16 +2,18 @@
 // The three voltages of an AL line, measured on demand in two states: with the line
 // at rest, and while the subscriber holds the call button. The device is not told which;
 // the button pressed here only decides which boxes the reply fills.
+#include "main_view_services.h"
 #include "protocol_view.h"
 #include "voltage_window.h"
 
+class Session;
 class QLineEdit;
 class QPushButton;
 
 class TfrVoltageAl : public VoltageWindow {
     Q_OBJECT
 public:
-    explicit TfrVoltageAl(TfrMain &main);
+    explicit TfrVoltageAl(Session &session, MainViewServices &mainView);
     void Open();
     // Which group the last measurement was asked for.
     AlVoltageSet Target() const { return m_group1 ? AlVoltageSet::Connected : AlVoltageSet::Disconnected; }

@@ -5,9 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TfrMain.h"
+#include "main_view_services.h"
+#include "session.h"
 
-TfrVoltageBc::TfrVoltageBc(TfrMain &main) : VoltageWindow(main, "TfrVoltageBc", QStringLiteral("Напряжения на БС")) {
+TfrVoltageBc::TfrVoltageBc(Session &session, MainViewServices &mainView)
+    : VoltageWindow(session, mainView, "TfrVoltageBc", QStringLiteral("Напряжения на БС")) {
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     outer->addLayout(form);
@@ -24,7 +26,7 @@ void TfrVoltageBc::Open() {
         return;
     edUbw->setText(NoData());
     edUbe->setText(NoData());
-    m_targets = VoltageTargets::ForBc(*m_main.SelectedBcUnit(), m_main.ProjectEpoch());
+    m_targets = VoltageTargets::ForBc(*m_mainView.SelectedBcUnit(), m_session.ProjectEpoch());
     Poll().Start(request.address, request.command);
     ShowNearMain();
 }
@@ -38,11 +40,11 @@ void TfrVoltageBc::btOkClick() {
     Poll().Stop();
     if (!TargetsPresent())
         return;
-    BcUnit &bc = *m_targets.Bc(m_main.project(), m_main.ProjectEpoch());
+    BcUnit &bc = *m_targets.Bc(m_session.project(), m_session.ProjectEpoch());
     if (!Finish(CopyBcVoltages(bc, edUbw->text(), edUbe->text()))) {
         Poll().Start(Poll().Address(), Poll().Request()); // still open: it goes on measuring
         return;
     }
-    m_main.ShowSelectedNodeAgain();
+    m_mainView.ShowSelectedNodeAgain();
     close();
 }

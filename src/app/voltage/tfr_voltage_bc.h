@@ -1,14 +1,16 @@
 #pragma once
 // A BC's two line sides, asked once a second while the window is open.
+#include "main_view_services.h"
 #include "voltage_window.h"
 
+class Session;
 class QLineEdit;
 class QPushButton;
 
 class TfrVoltageBc : public VoltageWindow {
     Q_OBJECT
 public:
-    explicit TfrVoltageBc(TfrMain &main);
+    explicit TfrVoltageBc(Session &session, MainViewServices &mainView);
     void Open();
     // OK_ELWLVOLTS: the device reports EAST first.
     void ShowLineVoltages(float east, float west);

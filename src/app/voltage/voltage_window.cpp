@@ -1,39 +1,46 @@
 #include "voltage_window.h"
 
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "TfrMain.h"
 #include "app_texts.h"
 #include "device_protocol.h"
+#include "main_view_services.h"
 #include "node_text.h"
+#include "session.h"
 #include "text_utils.h"
 
 QString VoltageWindow::NoData() {
     return QStringLiteral("Нет данных");
 }
 
-VoltageWindow::VoltageWindow(TfrMain &main, const char *objectName, const QString &caption)
-    : QWidget(&main, Qt::Window), m_main(main),
-      m_poll(main.protocol().Exchange(), main.protocol().Exchange().Timings().voltagePollMs, this) {
+VoltageWindow::VoltageWindow(Session &session, MainViewServices &mainView, const char *objectName,
+                             const QString &caption)
+    : QWidget(mainView.mainWidget(), Qt::Window), m_session(session), m_mainView(mainView), m_dialogs(session, this),
+      m_poll(session.protocol().Exchange(), session.protocol().Exchange().Timings().voltagePollMs, this) {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(caption);
-    connect(&main, &TfrMain::projectTablesChanged, this, &VoltageWindow::onProjectTablesChanged);
+    connect(&session, &Session::tablesChanged, this, &VoltageWindow::onProjectTablesChanged);
+    connect(&session, &Session::projectClosed, this, &VoltageWindow::onProjectTablesChanged);
+    // Polling yields: while another job holds the line no request goes out, and the next
+    // tick after it ends asks again.
+    m_poll.SetMaySend([&session] { return session.line().PollMaySend(); });
 }
 
 bool VoltageWindow::Prepare(ReadTarget target, VoltageRequest &request) {
     if (isVisible())
         close(); // re-opening starts afresh for the node selected now
-    request = VoltageRequestFor(target, m_main.project(), m_main.SelectedBcUnit(), m_main.SelectedAlLine());
+    request = VoltageRequestFor(target, m_session.project(), m_mainView.SelectedBcUnit(), m_mainView.SelectedAlLine());
     return request.send;
 }
 
 void VoltageWindow::ShowNearMain() {
     if (!property("placed").toBool()) {
         adjustSize();
-        move(m_main.geometry().center() - rect().center());
+        move(m_mainView.mainWidget()->geometry().center() - rect().center());
         setProperty("placed", true);
     }
     show();
@@ -63,29 +70,37 @@ void VoltageWindow::ShowVolts(QLineEdit *box, float volts) {
 }
 
 bool VoltageWindow::TargetsPresent() {
-    if (m_targets.Present(m_main.project(), m_main.ProjectEpoch()))
+    if (!m_session.EnsureProjectEditable())
+        return false;
+    if (m_targets.Present(m_session.project(), m_session.ProjectEpoch()))
         return true;
-    m_main.LogInfo(QStringLiteral("Напряжения не скопированы: записи, для которой открыто окно, в проекте больше нет"));
+    m_session.Log(QStringLiteral("Напряжения не скопированы: записи, для которой открыто окно, в проекте больше нет"));
     close();
     return false;
 }
 
 bool VoltageWindow::Finish(const VoltageCopyResult &result) {
     if (result.changed)
-        m_main.MarkModified();
+        m_session.MarkModified();
+    if (!result.notCopied.isEmpty())
+        m_session.Log(QStringLiteral("Не скопировано в проект, нет измерения («Нет данных»): ") +
+                      result.notCopied.join(QStringLiteral(", ")));
     if (result.ok())
         return true;
-    m_main.dialogs().error(QString::fromUtf8(kAppTitle), result.error);
+    m_dialogs.error(QString::fromUtf8(kAppTitle), result.error);
     return false;
 }
 
 void VoltageWindow::hideEvent(QHideEvent *event) {
-    // A window out of sight asks nothing: closing ends the polling for good.
-    m_poll.Stop();
     QWidget::hideEvent(event);
+    // Minimising it or the main window, or switching the desktop, hides it only for the
+    // moment (a spontaneous event): the values must stay live for when it is back.
+    // Closing ends the polling for good.
+    if (!event->spontaneous())
+        m_poll.Stop();
 }
 
 void VoltageWindow::onProjectTablesChanged() {
-    if (isVisible() && !m_targets.Present(m_main.project(), m_main.ProjectEpoch()))
+    if (isVisible() && !m_targets.Present(m_session.project(), m_session.ProjectEpoch()))
         close();
 }

@@ -3,6 +3,8 @@
 // opened for, and copying into the records selected then. When one of those records
 // goes (deleted, or the project closed or replaced) the window closes: its values
 // belong to no record any more.
+#include "main_view_services.h"
+#include "window_dialogs.h"
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +15,7 @@
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class TfrMain;
+class Session;
 
 class VoltageWindow : public QWidget {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     VoltagePoll &Poll() { return m_poll; }
 
 protected:
-    VoltageWindow(TfrMain &main, const char *objectName, const QString &caption);
+    VoltageWindow(Session &session, MainViewServices &mainView, const char *objectName, const QString &caption);
 
     // The request for the node selected now; false: that node has nothing to measure.
     bool Prepare(ReadTarget target, VoltageRequest &request);
@@ -41,7 +43,10 @@ protected:
 
     void hideEvent(QHideEvent *event) override;
 
-    TfrMain &m_main;
+    Session &m_session;
+    MainViewServices &m_mainView;
+    // Questions asked from this window belong to it.
+    WindowDialogs m_dialogs;
     VoltageTargets m_targets;
 
 private:

@@ -14,6 +14,9 @@ public:
     virtual bool SendFrame(uint8_t address, const QByteArray &payload) = 0;
     // Opens or closes the serial port; false when opening failed.
     virtual bool SetPortOpen(bool open) = 0;
+    // The line's rate in bit/s, so that a reply is awaited from the moment its request has
+    // left the port; 0 when unknown (only the margins are waited then).
+    virtual int LineBaud() const { return 0; }
 };
 
 class FileManagerView {
@@ -24,6 +27,9 @@ public:
     virtual void ClearLog() = 0;
     // The log replaced by a device's listing (lines end in "\n").
     virtual void ShowListing(const QString &text) = 0;
+    // A listing asked for at the end of a wait, shown below the log: the lines about what
+    // just ended (and a caller's instructions after them) stay readable.
+    virtual void AppendListing(const QString &text) { ShowListing(text); }
     virtual void SetProgress(int percent) = 0;
     // The countdown panel: shown with the seconds left, or hidden.
     virtual void ShowWait(int secondsLeft) = 0;

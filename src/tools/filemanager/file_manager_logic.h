@@ -1,8 +1,10 @@
 #pragma once
 // The device file manager without its window: what each button sends, its own repeats,
 // the wait that ends in a new listing (closing and reopening the port around a PD's
-// reboot), the upload in parts and the download into a temporary file, and what each of
-// the nine replies it knows means. Runs on the UI thread; its three timers tick there.
+// reboot), the upload in parts and the download into a temporary file, what each of the
+// nine replies it knows means, and the device's ERROR_ replies to its own commands.
+// One request is on the line at a time: an RS485 line carries one transmission at once, so
+// a request sent while a reply is on its way would garble both. Runs on the UI thread.
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
@@ -36,7 +38,8 @@ public:
     bool StartDownload(const QString &deviceName, const QString &localPath);
 
     // Every reply the dispatcher does not know itself. True when it is one of the nine
-    // file replies. Stops the repeats whatever it is. Never waits and never asks.
+    // file replies, or an ERROR_ reply to a file command or transfer under way (logged here
+    // in plain words, once). Stops the repeats whatever it is. Never waits and never asks.
     bool HandleFileReply(const uint8_t *payload, int length);
     // A device error ended the transfers: the upload file is closed, the download's
     // temporary file removed.
@@ -50,14 +53,24 @@ public:
     bool WaitActive() const { return tmAfterCmd.isActive(); }
     int SecondsLeft() const { return m_secondsLeft; }
     bool UploadRunning() const { return m_upload.isOpen(); }
+    const QString &UploadName() const { return m_uploadName; }
     bool DownloadRunning() const { return m_download.IsOpen(); }
     bool PartResendActive() const { return TimerSendUploadPart.isActive(); }
+    int PartResendIntervalMs() const { return TimerSendUploadPart.interval(); }
+    int DownloadRestarts() const { return m_restarts; }
+    bool DownloadReplyAwaited() const { return tmDownloadReply.isActive(); }
     const ProtocolTimings &Timings() const { return m_timings; }
+
+signals:
+    // An upload ended: `whole` when the device confirmed its last byte; otherwise `reason`
+    // says why in Russian ("устройство не приняло размер файла", "нет ответа от устройства").
+    void uploadFinished(bool whole, const QString &reason);
 
 private slots:
     void tmRepeatTimer();
     void tmAfterCmdTimer();
     void TimerSendUploadPartTimer();
+    void tmDownloadReplyTimer();
 
 private:
     void SendFileCommand(const QByteArray &text, int count);
@@ -67,12 +80,29 @@ private:
     // The name on the wire, or a message and false when the device could not hold it.
     bool WireName(const QString &name, QByteArray &wire);
 
+    // What a file command sent under repeats waits for; an ERROR_ reply is put in its words.
+    enum class Job { None, List, Format, Delete, Reboot, Upload, Download };
+    void BeginJob(Job job, const QString &name = {});
+    bool OnDeviceError(const QByteArray &reply);
+    void OnListing(const uint8_t *rest, int count);
+
     void OnUploadReply();
     void OnUploadFinish();
+    void UploadWhole();
+    void UploadFailed(const QString &reason, const char *logText);
+    void CloseUpload();
+
+    // Each attempt asks "DOWNLOAD" twice, as the devices have always been asked, then a part
+    // per reply; every request waits for the reply before it.
+    enum class DownloadStep { Idle, FirstStart, SecondStart, Part };
+    void BeginDownloadAttempt();
+    void SendDownloadRequest(const QByteArray &payload);
     void OnDownloadStart(const char *rest);
     void OnDownloadPart(const uint8_t *data, int count);
+    void OnDownloadFinish();
+    void DownloadLost();
+    void FailDownload(const QString &text);
     void FinishDownload();
-    void CloseUpload();
 
     FileManagerLine &m_line;
     FileManagerView &m_view;
@@ -100,4 +130,18 @@ private:
     qint64 m_downloadSize = 0;
     qint64 m_bytesReceived = 0;
     uint64_t m_expectedSum = 0;
+    uint64_t m_receivedSum = 0;
+    QString m_downloadName;
+    QString m_downloadPath;
+    QByteArray m_downloadCommand;
+    DownloadStep m_downloadStep = DownloadStep::Idle;
+    int m_restarts = 0;
+    bool m_downloadAnswered = false; // any reply at all since the download began
+    QTimer tmDownloadReply;
+
+    Job m_job = Job::None;
+    QString m_jobName;
+    // The ERROR_ reply already told about: a repeat of the same command gets it once more.
+    QByteArray m_toldError;
+    bool m_listAfterWait = false;
 };

@@ -18,6 +18,25 @@ inline constexpr char kRebootDone[] = "Перезагрузка успешно. 
 inline constexpr char kUploadReadError[] = "Ошибка чтения файла, загрузка прервана";
 // Our own wording: the complete download could not be put under the chosen name.
 inline constexpr char kDownloadSaveError[] = "Ошибка записи файла";
+// Our own wording for a download that is not whole. Parts carry no offset, so a lost part
+// means starting over; %1 counts the restarts, %2 is how many are allowed.
+inline constexpr char kDownloadRestart[] = "Ответ потерян, загрузка начата заново (%1 из %2)";
+inline constexpr char kDownloadGaveUp[] =
+    "Загрузка файла не удалась: ответы устройства теряются на линии. Файл не сохранён";
+inline constexpr char kDownloadNoSize[] = "Устройство не сообщило размер файла. Файл не сохранён";
+inline constexpr char kDownloadNotSaved[] = "Файл не сохранён, прежний файл не изменён";
+inline constexpr char kNoFiles[] = "Файлов нет";
+// What a device's ERROR_ reply ended: %1 is the file's name, %2 the reason.
+inline constexpr char kUploadFailed[] = "Файл «%1» не загружен в устройство: %2";
+inline constexpr char kDownloadFailed[] = "Файл «%1» не скачан: %2";
+inline constexpr char kDeleteFailed[] = "Файл «%1» не удалён: %2";
+inline constexpr char kFormatFailed[] = "Диск не отформатирован: %2";
+inline constexpr char kListFailed[] = "Список файлов не получен: %2";
+inline constexpr char kRebootFailed[] = "Устройство не перезагружено: %2";
+// Reasons of an upload that did not arrive whole, besides the device's own errors.
+inline constexpr char kReasonNoReply[] = "нет ответа от устройства";
+inline constexpr char kReasonStopped[] = "передача прервана";
+inline constexpr char kReasonReadError[] = "ошибка чтения файла на компьютере";
 
 // Message boxes.
 inline constexpr char kCannotOpenUpload[] = "Не могу открыть файл";

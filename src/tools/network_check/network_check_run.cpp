@@ -3,11 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cp1251.h"
+#include "text_utils.h"
+
 namespace {
 bool Starts(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 } // namespace
+
+std::string DeviceErrorText(const char *reply) {
+    // Devices word their errors in Windows-1251; a stray control byte would break the
+    // report's line, so it shows as a blank.
+    std::string bytes(reply ? reply : "");
+    BlankControlBytes(bytes.data());
+    return Cp1251ToUtf8(bytes);
+}
 
 NetworkCheckRun::NetworkCheckRun(SendFrame send, const ProtocolTimings &timings, QObject *parent)
     : QObject(parent), m_send(std::move(send)),
@@ -39,9 +50,12 @@ void NetworkCheckRun::Start(const Project &project) {
     m_next = 0;
     m_done = 0;
     m_awaiting = false;
+    m_portLost = false;
     emit progress(0, Total());
-    send(); // the first request goes out at once, the rest on the tick
+    // The first request goes out at once, the rest on the tick; a port already gone ends
+    // the check on the first tick, after the caller has finished starting it.
     m_timer.start();
+    send();
 }
 
 void NetworkCheckRun::Stop() {
@@ -64,11 +78,22 @@ void NetworkCheckRun::send() {
     m_awaiting = true;
     m_sent = 1;
     m_sinceSend = 0;
+    transmit();
+}
+
+void NetworkCheckRun::transmit() {
     const Request r = m_plan[m_next];
-    m_send(r.address, r.command);
+    // A frame the port would not take means the PC's port is gone (closed, or its device
+    // unplugged): every later device would be reported silent, so the check ends instead.
+    if (!m_send(r.address, r.command))
+        m_portLost = true;
 }
 
 void NetworkCheckRun::tick() {
+    if (m_portLost) {
+        finish(true);
+        return;
+    }
     if (!m_awaiting) {
         send();
         return;
@@ -78,8 +103,7 @@ void NetworkCheckRun::tick() {
     if (m_sent < m_transmissions) {
         ++m_sent;
         m_sinceSend = 0;
-        const Request r = m_plan[m_next];
-        m_send(r.address, r.command);
+        transmit();
         return;
     }
     resolve(ReadState::NoAnswer);
@@ -147,7 +171,7 @@ bool NetworkCheckRun::TakeReply(const uint8_t *payload, int length, uint8_t sour
     const bool record = Starts(text, "OK_GETSETTING") || Starts(text, "OK_GETDEVICE") || Starts(text, "OK_GETZONE");
     const bool fromAsked = m_awaiting && source == m_plan[m_next].address;
     if (fromAsked && Starts(text, "ERROR_")) {
-        resolve(ReadState::Refused, copy.toStdString());
+        resolve(ReadState::Refused, DeviceErrorText(text));
         return true;
     }
     if (!record)

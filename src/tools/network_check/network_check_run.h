@@ -9,10 +9,14 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "network_check/network_compare.h"
 #include "protocol_timings.h"
+
+// An ERROR_ reply as the report shows it: Windows-1251 decoded, control bytes as blanks.
+std::string DeviceErrorText(const char *reply);
 
 class NetworkCheckRun : public QObject {
     Q_OBJECT
@@ -28,6 +32,8 @@ public:
     // Ends the check early; what was read so far is kept, the rest stays unread.
     void Stop();
     bool IsRunning() const { return m_timer.isActive(); }
+    // The check ended (stopped) because a request could not be sent: the port is gone.
+    bool PortLost() const { return m_portLost; }
 
     // A received frame. True when it belongs to the check (it is then kept from the
     // dispatcher): every record reply while the check runs, and an error reply of the
@@ -56,6 +62,7 @@ private:
         QByteArray command;
     };
     void send();
+    void transmit();
     void resolve(ReadState state, const std::string &error = {});
     void advance(int requests);
     bool acceptRecord(const char *text);
@@ -73,4 +80,5 @@ private:
     bool m_awaiting = false;
     int m_sent = 0;      // transmissions of the current request
     int m_sinceSend = 0; // ticks since its last transmission
+    bool m_portLost = false;
 };

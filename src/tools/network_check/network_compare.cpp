@@ -1,5 +1,6 @@
 #include "network_compare.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -199,7 +200,20 @@ CheckReport CompareNetwork(const ProjectRecords &project, const NetworkRecords &
         AddDifferences(report.rows, name, *mine, bc.unit.record);
         ComparePorts(report, project, bc, name);
     }
+    // Lines filed under an address no unit of the project has were never asked for; a
+    // report that left them out would call them matching.
+    for (const AlLine &line : project.lines)
+        if (!ProjectBc(project, line.adr))
+            report.rows.push_back({Port("БС:" + std::to_string(line.adr), line.prt),
+                                   RowKind::NotChecked,
+                                   {},
+                                   "зона " + std::to_string(line.num)});
     return report;
+}
+
+int CheckReport::notChecked() const {
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const CheckRow &r) { return r.kind == RowKind::NotChecked; }));
 }
 
 std::string FieldCaption(const std::string &recordKind, const std::string &key) {
@@ -263,6 +277,8 @@ std::string RowState(const CheckRow &row) {
         return "линия есть в проекте (" + row.detail + "), в устройстве её нет";
     case RowKind::OnlyInDevice:
         return "линия есть в устройстве (" + row.detail + "), в проекте её нет";
+    case RowKind::NotChecked:
+        return "не проверено: линия в проекте (" + row.detail + "), а БС нет в проекте";
     }
     return {};
 }
@@ -275,8 +291,11 @@ std::string FieldLabel(const CheckRow &row, const FieldDifference &field) {
 std::string ReportSummary(const CheckReport &report) {
     if (report.matches())
         return "Сеть совпадает с проектом";
-    std::string s = report.rows.empty() ? "Расхождений не найдено"
-                                        : "Записей с расхождениями: " + std::to_string(report.rows.size());
+    const int notChecked = report.notChecked();
+    const size_t differing = report.rows.size() - size_t(notChecked);
+    std::string s = differing == 0 ? "Расхождений не найдено" : "Записей с расхождениями: " + std::to_string(differing);
+    if (notChecked > 0)
+        s += ", не проверено записей: " + std::to_string(notChecked);
     if (!report.complete)
         s += " (сверка остановлена, не прочитано запросов: " + std::to_string(report.notRead) + ")";
     return s;

@@ -57,6 +57,7 @@ enum class RowKind {
     Refused,       // the device answered with an error, `detail` holds it
     OnlyInProject, // a line the project has on a port where the device has none
     OnlyInDevice,  // a line the device has on a port where the project has none
+    NotChecked,    // a line of the project whose BC unit the project lacks: nothing was asked
 };
 
 struct CheckRow {
@@ -71,6 +72,7 @@ struct CheckReport {
     bool complete = true; // false when the check was stopped before the end
     int notRead = 0;      // requests left unsent by a stop
     bool matches() const { return complete && rows.empty(); }
+    int notChecked() const; // rows of kind NotChecked
 };
 
 CheckReport CompareNetwork(const ProjectRecords &project, const NetworkRecords &network);

@@ -12,6 +12,17 @@
 #include <vector>
 
 #include "project.h"
+#include "unread_ports.h"
+
+// The reply a device confirms a configuration command with, from the command's address:
+// OK_SETSETTING, OK_SETDEVICE, or OK_SETZONE followed by the AL number, which is 0 for a
+// clearing record (the port it cleared no longer holds a line).
+enum class WriteKind { Setting, Device, Zone };
+struct ExpectedReply {
+    WriteKind kind = WriteKind::Setting;
+    int alNumber = 0; // OK_SETZONE only
+    int port = 0;     // the port a zone record is for (the clearing record's too)
+};
 
 struct WriteCommand {
     uint8_t address = 0;
@@ -19,6 +30,9 @@ struct WriteCommand {
     QString logLine;
     // The clearing records are logged once they went out; every other command before.
     bool logAfterSend = false;
+    ExpectedReply reply;
+    // The device (and port) as the log names it: "ПД:250", "БС:240", "БС:240 АЛ:5".
+    QString device;
 };
 
 // Row = bus address; flag 0 a BC unit record was sent there, flags 1..16 that port's line.
@@ -30,6 +44,9 @@ struct NetworkWritePlan {
     int bcCommands = 0;
     int alCommands = 0;
     int clearCommands = 0;
+    // Empty ports that were not cleared because a sweep never got their reply: the device
+    // may hold a working line there that the project does not know. One log line per BC.
+    std::vector<QString> leftAlone;
 };
 
 // Command texts are built in a 1024-byte buffer: the record gets what the keyword leaves.
@@ -40,4 +57,5 @@ QByteArray WriteCommandText(const char *keyword, const AlLine &r);
 // port `prt` of the BC at `adr`.
 AlLine ClearingRecord(uint8_t adr, uint8_t prt);
 
-NetworkWritePlan PlanNetworkWrite(const Project &project);
+// Ports in `notRead` are never cleared: what was not read is not known to be empty.
+NetworkWritePlan PlanNetworkWrite(const Project &project, const UnreadPorts &notRead = {});

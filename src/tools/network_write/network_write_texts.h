@@ -9,6 +9,9 @@ inline constexpr char kWritingPd[] = "Записываю настройки в �
 inline constexpr char kWritingBc[] = "Записываю настройки в БС:";
 inline constexpr char kAlPart[] = " АЛ:";
 inline constexpr char kClearingBc[] = "Очищаю настройки в БС:";
+// Our own: empty ports a sweep could not read are left as the device has them.
+inline constexpr char kNotClearingBc[] = "Не очищаю настройки в БС:";
+inline constexpr char kNotClearingWhy[] = ": данные этих АЛ не прочитаны";
 inline constexpr char kCopyingPdCfg[] = "Копирую файл конфигурации сети TALVIK в ПД";
 // Our own: a stopped or broken-off write says how far it got, and that nothing was uploaded.
 inline constexpr char kStopped[] = "Запись в TALVIK остановлена: отправлено команд %1 из %2";
@@ -50,4 +53,23 @@ inline constexpr char kInputFileCancel[] = "INPUTFILE_CANCEL";
 // The progress window of a running write.
 inline constexpr char kProgressTitle[] = "Запись проекта в TALVIK";
 inline constexpr char kProgressDone[] = "Отправлено команд";
+inline constexpr char kConfirmedSoFar[] = "Подтверждено: %1 из %2";
+inline constexpr char kPaceOneASecond[] = "Темп: одна команда в секунду";
+inline constexpr char kPaceConfirmed[] = "Темп: по подтверждению устройств";
+inline constexpr char kCopyingStep[] = "Копируется файл конфигурации в ПД";
+inline constexpr char kRetryButton[] = "Повторить неподтверждённые";
+inline constexpr char kCheckButton[] = "Сверить сеть с проектом";
+
+// What arrived: one summary line, then one line per command no device confirmed.
+inline constexpr char kSummary[] = "Запись в TALVIK: подтверждено %1 из %2";
+inline constexpr char kUnconfirmed[] = "Не подтверждено: ";
+// The end of the "pd.cfg" upload: the reboot instruction only when the file arrived whole.
+inline constexpr char kPdCfgCopied[] = "Файл конфигурации в ПД скопирован, перезагрузите ПД";
+inline constexpr char kPdCfgNotCopied[] = "Файл конфигурации в ПД не скопирован: ";
+
+// The settings item, and the question before the program quits under a running write.
+inline constexpr char kConfirmedPaceItem[] = "Запись в TALVIK по подтверждению";
+inline constexpr char kQuitWhileSending[] = "Идёт запись в TALVIK (отправлено %1 из %2). Остановить и выйти?";
+inline constexpr char kQuitWhileCopying[] =
+    "Идёт запись в TALVIK (копируется файл конфигурации в ПД). Остановить и выйти?";
 } // namespace NetworkWriteText

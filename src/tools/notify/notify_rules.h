@@ -16,8 +16,16 @@ enum class NotifyField { Zone, FileName, DateTime, Period, Count };
 //   Zone: the first whole number, limited to 1..65535 (0 and letters give 1);
 //   Period, Count: limited to 0..255;
 //   FileName: cut to 63 bytes at a character boundary, control bytes stored as blanks;
-//   DateTime: read leniently (missing parts are 0); seconds are stored as 0.
+//   DateTime: only a whole, real date and time (ReadNotifyDateTime); anything else stores
+//   nothing, so the PD is never sent a date like 0015-00-00. Seconds are stored as 0.
 bool StoreNotifyField(NotifyScenario &s, NotifyField field, const std::string &text);
+
+// Reads a scenario's date and time, typed either as "ДД.ММ.ГГГГ чч:мм" (15.03.2025 08:30,
+// the way it is written in Russian) or as "ГГГГ-ММ-ДД чч:мм" (2025-03-15 08:30, the way the
+// editor shows it); day, month and hour may have one digit. Returns why the text is
+// refused (a form it does not have, a day the month has not, an hour past 23), or an
+// empty text with the date in `out`, its seconds 0.
+std::string ReadNotifyDateTime(const std::string &text, PackedDateTime &out);
 // The check box "Включено".
 bool StoreNotifyEnabled(NotifyScenario &s, bool checked);
 
@@ -35,7 +43,3 @@ QByteArray ReadNotifyCommand(int number);
 // slot's number, as the project file does: a slot a file did not name still holds num 0,
 // which the PD would refuse or file elsewhere.
 QByteArray WriteNotifyCommand(const NotifyScenario &s, int number);
-
-// A file name character that would end the name inside the record text when the
-// project or the PD reads it back (',' ends a value, '}' the record).
-bool EndsRecordValue(char32_t c);

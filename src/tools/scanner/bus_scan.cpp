@@ -69,14 +69,17 @@ void BusScan::Stop() {
 void BusScan::tmScanTimer() {
     const std::optional<int32_t> stop = ReadWholeNumber(m_stopText ? m_stopText() : QString());
     m_stopAddress = stop.value_or(kStopWhenNotANumber);
-    emit probing(m_scanAddress);
-    m_exchange.SendFrame(static_cast<uint8_t>(m_scanAddress & 0xFF), "SERVICE");
-    if (m_scanAddress == m_stopAddress) {
+    const int32_t probed = static_cast<int32_t>(static_cast<uint32_t>(m_scanAddress) & 0xFFu);
+    emit probing(probed);
+    m_exchange.SendFrame(static_cast<uint8_t>(probed), "SERVICE");
+    // A start above the stop wraps from 255 to 0 and ends when it reaches the stop
+    // address: 253..250 probes 253, 254, 255, 0, ..., 250.
+    const bool stopIsAnAddress = m_stopAddress >= 0 && m_stopAddress <= 255;
+    if (m_scanAddress == m_stopAddress || (stopIsAnAddress && probed == m_stopAddress)) {
         Stop();
         emit finished();
         return;
     }
-    // A start above the stop never meets it: the counter runs on (its low byte wraps
-    // from 255 to 0) until the user stops; unsigned steps keep the wrap defined.
+    // Unsigned steps keep the counter's own wrap defined.
     m_scanAddress = static_cast<int32_t>(static_cast<uint32_t>(m_scanAddress) + 1u);
 }

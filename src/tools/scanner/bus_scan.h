@@ -1,6 +1,7 @@
 #pragma once
 // The bus scan: one "SERVICE" probe per tick, sent once, to the low 8 bits of a counter
-// that runs from the start address to the stop address. Devices that answer are listed
+// that runs from the start address until it probes the stop address (past 255 it wraps
+// to 0). Devices that answer are listed
 // by the reply dispatcher; one that stays silent leaves no trace, so nothing here waits.
 #include <QObject>
 #include <QString>
@@ -32,8 +33,8 @@ public:
     int32_t StopAddress() const { return m_stopAddress; }
 
 signals:
-    // Every probe, before it is sent: the counter as the user sees it (lbAddr).
-    void probing(int32_t scanAddress);
+    // Every probe, before it is sent: the address probed, 0..255, as lbAddr shows it.
+    void probing(int32_t probedAddress);
     // The stop address itself was probed; the scan has already stopped.
     void finished();
 

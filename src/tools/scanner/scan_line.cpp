@@ -43,6 +43,5 @@ ScanReadRequest ScanReadRequestFor(const ScanLineSelection &selection) {
 
 void ReadScannedDevice(DeviceProtocol &protocol, const ScanLineSelection &selection) {
     const ScanReadRequest r = ScanReadRequestFor(selection);
-    protocol.Dispatcher().SetReadKind(r.kind);
-    protocol.Exchange().SendCommand(r.address, r.command);
+    protocol.ReadListedDevice({true, r.kind, r.address, r.command});
 }

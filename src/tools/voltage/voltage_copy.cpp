@@ -7,12 +7,22 @@
 
 namespace {
 
+// "Нет данных" (or a box left empty) is no measurement: the field keeps what it holds.
+bool Measured(const QString &text) {
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t != QStringLiteral("Нет данных");
+}
+
 // Assigns the boxes one field at a time and stops at the first that holds no number.
 class FieldCopier {
 public:
-    bool Assign(float &field, const QString &text) {
+    bool Assign(float &field, const QString &text, const char *name) {
         if (!m_result.ok())
             return false;
+        if (!Measured(text)) {
+            Skip(name);
+            return true;
+        }
         float value = 0;
         try {
             value = static_cast<float>(TextToFloatDef(text.toUtf8().toStdString(), 0));
@@ -28,10 +38,17 @@ public:
         }
         return true;
     }
+    void Skip(const char *name) {
+        const QString n = QString::fromLatin1(name);
+        if (!m_result.notCopied.contains(n))
+            m_result.notCopied << n;
+    }
     bool ok() const { return m_result.ok(); }
     VoltageCopyResult Result() const { return m_result; }
     void Merge(const VoltageCopyResult &r) {
         m_result.changed = m_result.changed || r.changed;
+        for (const QString &n : r.notCopied)
+            Skip(n.toLatin1().constData());
         if (m_result.ok())
             m_result.error = r.error;
     }
@@ -44,22 +61,30 @@ private:
 
 VoltageCopyResult CopyPdVoltage(PdSettings &pd, const QString &edUb) {
     FieldCopier c;
-    c.Assign(pd.ubs, edUb);
+    c.Assign(pd.ubs, edUb, "Ub");
     return c.Result();
 }
 
 VoltageCopyResult CopyBcVoltages(BcUnit &bc, const QString &edUbw, const QString &edUbe) {
     FieldCopier c;
-    c.Assign(bc.ubw, edUbw) && c.Assign(bc.ube, edUbe);
+    c.Assign(bc.ubw, edUbw, "Ubw") && c.Assign(bc.ube, edUbe, "Ube");
     return c.Result();
 }
 
 VoltageCopyResult CopyAlVoltages(AlLine &line, const AlVoltageTexts &t) {
     const AlLine before = line;
     FieldCopier c;
-    if (c.Assign(line.uvp, t.uvp) && c.Assign(line.tuv, t.utvp) && c.Assign(line.usp, t.uspv) &&
-        c.Assign(line.ukn, t.uk) && c.Assign(line.tuk, t.utk) && line.usp == 0.0f)
-        c.Assign(line.usp, t.uspk);
+    const bool uspv = Measured(t.uspv);
+    const bool ok = c.Assign(line.uvp, t.uvp, "Uvp") && c.Assign(line.tuv, t.utvp, "Utvp") &&
+                    (!uspv || c.Assign(line.usp, t.uspv, "Usp")) && c.Assign(line.ukn, t.uk, "Uk") &&
+                    c.Assign(line.tuk, t.utk, "Utk");
+    // The loudspeaker's voltage from group 2 when group 1 gave none (0 or no measurement).
+    if (ok && (!uspv || line.usp == 0.0f)) {
+        if (Measured(t.uspk))
+            c.Assign(line.usp, t.uspk, "Usp");
+        else if (!uspv)
+            c.Skip("Usp");
+    }
     // usp may pass through 0 on its way back to the value it had: judge the end result.
     VoltageCopyResult r = c.Result();
     r.changed = !SameRecord(before, line);

@@ -1,9 +1,11 @@
 #pragma once
 // Measured voltages taken into the project as reference values. Each box is read as
-// the project stores it: "Нет данных" or an empty box is 0, "12,3" reads as 12.3. A box
-// holding no number ends the copy at that field; the fields before it keep their new
-// values, as the user saw them go in one by one.
+// the project stores it: "12,3" reads as 12.3. A box showing "Нет данных" (or left
+// empty) holds no measurement: its field keeps the value it has, and the result names
+// it; no measurement is not 0 V. A box holding no number ends the copy at that field;
+// the fields before it keep their new values, as the user saw them go in one by one.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "project.h"
@@ -11,6 +13,7 @@
 struct VoltageCopyResult {
     bool changed = false; // a stored value really changed: the project is modified
     QString error;        // the conversion message when a box held no number
+    QStringList notCopied; // the boxes left out for want of a measurement ("Uk", "Utk")
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -24,8 +27,8 @@ struct AlVoltageTexts {
     QString uvp, utvp, uspv; // group 1: connected, standby, loudspeaker
     QString uk, utk, uspk;   // group 2: the same with the subscriber's button held
 };
-// uvp, tuv, usp (from group 1), ukn, tuk; then, when usp is still 0, usp from group 2:
-// a loudspeaker voltage is only measured in one of the two states.
+// uvp, tuv, usp (from group 1), ukn, tuk; then, when group 1 gave usp 0 or none, usp
+// from group 2: a loudspeaker voltage is only measured in one of the two states.
 VoltageCopyResult CopyAlVoltages(AlLine &line, const AlVoltageTexts &t);
 // The same values into every line of the BC at `bcAdr`, in table order.
 VoltageCopyResult CopyAlVoltagesToBc(Project &project, uint8_t bcAdr, const AlVoltageTexts &t);

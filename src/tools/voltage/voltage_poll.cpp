@@ -20,6 +20,7 @@ void VoltagePoll::Start(uint8_t address, const QByteArray &request) {
 }
 
 void VoltagePoll::SendOnce() {
-    if (!m_request.isEmpty())
-        m_exchange.SendFrame(m_address, m_request);
+    if (m_request.isEmpty() || (m_maySend && !m_maySend()))
+        return;
+    m_exchange.SendFrame(m_address, m_request);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 
 class CommandExchange;
 
@@ -21,6 +22,9 @@ public:
     void SendOnce();
     uint8_t Address() const { return m_address; }
     const QByteArray &Request() const { return m_request; }
+    // Asked before every request; false skips it (another job holds the line: polling
+    // pauses and resumes on its own). Unset: always sends.
+    void SetMaySend(std::function<bool()> maySend) { m_maySend = std::move(maySend); }
     // For the AL window, which measures on demand only.
     void SetTarget(uint8_t address, const QByteArray &request);
 
@@ -29,4 +33,5 @@ private:
     QTimer tmVoltage;
     uint8_t m_address = 0;
     QByteArray m_request;
+    std::function<bool()> m_maySend;
 };

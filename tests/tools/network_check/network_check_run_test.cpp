@@ -39,6 +39,8 @@ protected:
         m_run = std::make_unique<NetworkCheckRun>(
             [this](uint8_t address, const QByteArray &payload) {
                 m_sent.push_back({address, payload.toStdString(), m_clock.elapsed()});
+                if (m_portGoneAfter >= 0 && int(m_sent.size()) > m_portGoneAfter)
+                    return false;
                 const auto reply = m_net.handle(address, payload.toStdString(), SimClock::now());
                 if (reply) {
                     const QByteArray bytes(reinterpret_cast<const char *>(reply->data()), int(reply->size()));
@@ -82,6 +84,7 @@ protected:
     std::vector<Sent> m_sent;
     QElapsedTimer m_clock;
     bool m_finished = false, m_stopped = false, m_tookAll = true;
+    int m_portGoneAfter = -1; // sends after which the port takes nothing more
 };
 
 TEST_F(CheckAgainstSim, ReadsThePdEveryUnitAndItsSixteenPortsInOrder) {
@@ -143,6 +146,47 @@ TEST_F(CheckAgainstSim, OnlyRecordRepliesAndTheAskedDevicesErrorsAreTaken) {
     ASSERT_TRUE(waitFinished(5000));
     EXPECT_FALSE(m_run->TakeReply(reinterpret_cast<const uint8_t *>(late.constData()), late.size(), 240))
         << "after the end the dispatcher has its replies again";
+}
+
+// The port goes away after three requests: the check ends there with the rest unread,
+// instead of asking every later device three times into a dead port.
+TEST_F(CheckAgainstSim, APortThatTakesNoFrameEndsTheCheck) {
+    m_portGoneAfter = 3;
+    start();
+    ASSERT_TRUE(waitFinished(5000));
+    EXPECT_TRUE(m_stopped);
+    EXPECT_TRUE(m_run->PortLost());
+    EXPECT_EQ(m_sent.size(), 4u) << "the failed send is the last";
+    const CheckReport report = m_run->Report();
+    EXPECT_FALSE(report.complete);
+    for (const CheckRow &row : report.rows)
+        EXPECT_NE(row.kind, RowKind::NoAnswer) << row.record << ": a gone port is no silent device";
+}
+
+TEST(DeviceErrorText, DecodesWindows1251AndBlanksControlBytes) {
+    const struct {
+        const char *name;
+        const char *reply; // as the device sends it
+        const char *shown; // UTF-8
+    } rows[] = {
+        {"plain Latin", "ERROR_PARAMS", "ERROR_PARAMS"},
+        {"Cyrillic in Windows-1251", "ERROR_\xcd\xe5\xf2 \xf4\xe0\xe9\xeb\xe0", "ERROR_Нет файла"},
+        {"control bytes as blanks", "ERROR_\xce\xf8\xe8\xe1\xea\xe0\r\n\x01\x7f!", "ERROR_Ошибка    !"},
+        {"capital Yo and a dash", "ERROR_\xa8\xec\xea\xee\xf1\xf2\xfc \x97 0", "ERROR_Ёмкость — 0"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(DeviceErrorText(r.reply), r.shown) << r.name;
+}
+
+TEST_F(CheckAgainstSim, AnErrorReplyShowsInTheReportInRussian) {
+    start();
+    // The PD is asked first, at once; its error reply comes before its record.
+    const QByteArray error = "ERROR_\xcd\xe5\xf2 \xef\xe0\xec\xff\xf2\xe8\r\n";
+    ASSERT_TRUE(m_run->TakeReply(reinterpret_cast<const uint8_t *>(error.constData()), error.size(), 250));
+    ASSERT_TRUE(waitFinished(5000));
+    const CheckReport report = m_run->Report();
+    ASSERT_FALSE(report.rows.empty());
+    EXPECT_EQ(RowState(report.rows[0]), "ответ с ошибкой ERROR_Нет памяти  ");
 }
 
 // The pace itself: one request every 500 ms, the first at once.

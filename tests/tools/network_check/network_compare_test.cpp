@@ -139,6 +139,17 @@ TEST(NetworkCompare, ReportsExactlyWhatDiffers) {
          "\"false\"\n"
          "БС:238 АЛ:1: отличается\n    num (Номер зоны): в проекте \"101\", в устройстве \"111\"\n"
          "БС:240: отличается\n    pad (Адрес ведущего ПД): в проекте \"250\", в устройстве \"251\"\n"},
+        {"a line whose BC is not in the project is not checked",
+         [](ProjectRecords &p, NetworkRecords &) { p.lines.push_back(Line(241, 3, 301, "Склад")); },
+         "Расхождений не найдено, не проверено записей: 1\n"
+         "БС:241 АЛ:3: не проверено: линия в проекте (зона 301), а БС нет в проекте\n"},
+        {"an unchecked line beside a difference",
+         [](ProjectRecords &p, NetworkRecords &n) {
+             p.lines.push_back(Line(241, 3, 301, "Склад"));
+             n.pd.state = ReadState::NoAnswer;
+         },
+         "Записей с расхождениями: 1, не проверено записей: 1\nПД:250: не отвечает\n"
+         "БС:241 АЛ:3: не проверено: линия в проекте (зона 301), а БС нет в проекте\n"},
         {"stopped before the end",
          [](ProjectRecords &, NetworkRecords &n) {
              for (auto &port : Bc(n, 240).ports)

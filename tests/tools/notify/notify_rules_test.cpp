@@ -43,6 +43,9 @@ std::string FieldText(const NotifyScenario &s, NotifyField field) {
 
 TEST(NotifyRules, EachEditStoresByItsRule) {
     const std::string cyrillic70 = Repeat("ж", 70); // 140 bytes
+    // Named, not "a" + Repeat(...): GCC 12 at -O3 warns (-Wrestrict) about the insert at
+    // the front that operator+ does on a temporary, where nothing overlaps.
+    const std::string cyrillic31 = Repeat("ж", 31);
     const struct {
         const char *what;
         NotifyField field;
@@ -59,13 +62,17 @@ TEST(NotifyRules, EachEditStoresByItsRule) {
         {"count", NotifyField::Count, "7", "7"},
         {"count above the range", NotifyField::Count, "256", "255"},
         {"date and time", NotifyField::DateTime, "2025-03-01 08:30", "2025/3/1 8:30:0"},
-        {"seconds are not kept", NotifyField::DateTime, "2025-03-01 08:30:45", "2025/3/1 8:30:0"},
-        {"date only", NotifyField::DateTime, "2024-12-31", "2024/12/31 0:0:0"},
+        {"date as written in Russian", NotifyField::DateTime, "15.03.2025 08:30", "2025/3/15 8:30:0"},
+        // Anything that is not a whole, real date and time stores nothing: the PD would be
+        // sent it as it stands (0015-00-00 for the Russian form read the other way).
+        {"seconds are not a form the editor shows", NotifyField::DateTime, "2025-03-01 08:30:45", "0/0/0 0:0:0"},
+        {"date only", NotifyField::DateTime, "2024-12-31", "0/0/0 0:0:0"},
+        {"no such day", NotifyField::DateTime, "31.04.2025 08:30", "0/0/0 0:0:0"},
         {"date letters", NotifyField::DateTime, "завтра", "0/0/0 0:0:0"},
         {"file name", NotifyField::FileName, "обед.wav", "обед.wav"},
         // 63 bytes end in the middle of the 32nd letter: 31 letters (62 bytes) are kept.
-        {"70 Cyrillic letters", NotifyField::FileName, cyrillic70, Repeat("ж", 31)},
-        {"one ASCII byte shifts the cut", NotifyField::FileName, "a" + cyrillic70, "a" + Repeat("ж", 31)},
+        {"70 Cyrillic letters", NotifyField::FileName, cyrillic70, cyrillic31},
+        {"one ASCII byte shifts the cut", NotifyField::FileName, "a" + cyrillic70, "a" + cyrillic31},
         {"line end stored as a blank", NotifyField::FileName, "a\nb\r.wav", "a b .wav"},
         {"empty file name", NotifyField::FileName, "", ""},
     };
@@ -122,7 +129,10 @@ TEST(NotifyRules, WriteCommandCarriesTheWholeRecord) {
     NotifyScenario s = Scenario(10);
     s.nte = true;
     s.zon = 65535;
-    StoreNotifyField(s, NotifyField::FileName, "a" + Repeat("ж", 70));
+    // Appended rather than "a" + Repeat(...), for the -O3 warning above.
+    std::string name = "a";
+    name += Repeat("ж", 70);
+    StoreNotifyField(s, NotifyField::FileName, name);
     s.per = s.cnt = 255;
     s.dtm = {2025, 3, 1, 8, 30, 0};
     s.num = 0; // a slot the opened file did not name

@@ -29,6 +29,7 @@ AppSettings ReadAppSettings(const QString &path) {
     s.addr = IntValue(ini, "COM/Addr", def.addr);
     s.scanStart = ini.value("SCAN/Start", def.scanStart).toString();
     s.scanStop = ini.value("SCAN/Stop", def.scanStop).toString();
+    s.confirmedWrite = IntValue(ini, "WRITE/Confirmed", def.confirmedWrite ? 1 : 0) != 0;
     return s;
 }
 
@@ -39,5 +40,6 @@ void WriteAppSettings(const QString &path, const AppSettings &s) {
     ini.setValue("COM/Addr", s.addr);
     ini.setValue("SCAN/Start", s.scanStart);
     ini.setValue("SCAN/Stop", s.scanStop);
+    ini.setValue("WRITE/Confirmed", s.confirmedWrite ? 1 : 0);
     ini.sync();
 }

@@ -9,11 +9,13 @@ struct AppSettings {
     int addr = 254;
     QString scanStart = "1";
     QString scanStop = "255";
+    // "Запись в TALVIK по подтверждению": the next command as soon as the device confirms.
+    bool confirmedWrite = false;
 };
 
 // The settings file in SettingsDir().
 QString SettingsFilePath();
 // A missing file, section or key gives its default.
 AppSettings ReadAppSettings(const QString &path);
-// Writes all five keys (UTF-8).
+// Writes every key (UTF-8).
 void WriteAppSettings(const QString &path, const AppSettings &s);
