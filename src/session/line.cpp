@@ -31,6 +31,9 @@ QString LineBusyText(LineJob holder) {
     case LineJob::NetworkCheck:
         text = LineText::kBusyNetworkCheck;
         break;
+    case LineJob::NetworkRead:
+        text = LineText::kBusyNetworkRead;
+        break;
     case LineJob::ScenarioRead:
         text = LineText::kBusyScenarioRead;
         break;

@@ -24,6 +24,7 @@ enum class LineJob {
     Firmware,      // a firmware upload through the file manager
     NetworkWrite,  // the network write, from its first command through its "pd.cfg" upload
     NetworkCheck,  // checking the network against the project
+    NetworkRead,   // reading the whole network into a new project
     ScenarioRead,  // a scenario read from the PD
     ScenarioWrite, // a scenario written to the PD
 };

@@ -12,6 +12,7 @@ inline constexpr const char *kBusyFileCommand = "Линия занята: идё
 inline constexpr const char *kBusyFirmware = "Линия занята: идёт загрузка ПО в устройство";
 inline constexpr const char *kBusyNetworkWrite = "Линия занята: идёт запись проекта в TALVIK";
 inline constexpr const char *kBusyNetworkCheck = "Линия занята: идёт сверка сети с проектом";
+inline constexpr const char *kBusyNetworkRead = "Линия занята: идёт чтение сети в новый проект";
 inline constexpr const char *kBusyScenarioRead = "Линия занята: идёт чтение сценария с ПД";
 inline constexpr const char *kBusyScenarioWrite = "Линия занята: идёт запись сценария на ПД";
 
