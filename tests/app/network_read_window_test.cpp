@@ -38,7 +38,9 @@ protected:
         main().MarkModified();
         m_dialogs.clearAsked();
     }
-    void waitEnd() { ASSERT_TRUE(waitFor([&] { return !tool()->IsRunning(); }, 20000)); }
+    void waitEnd() {
+        ASSERT_TRUE(waitFor([&] { return !tool()->IsRunning(); }, 20000));
+    }
     std::unique_ptr<Project> devices() {
         return withNetwork([](SimNetwork &n) { return std::make_unique<Project>(n.project()); });
     }

@@ -81,10 +81,9 @@ void NetworkReadTool::Start() {
     if (!m_session.SetPortOpen(true)) {
         line.Release(LineJob::NetworkRead);
         // A port that would not open has said why already; with none chosen nothing has.
-        m_session.Log(m_session.ComPort().ComNumber() < 1
-                          ? QStringLiteral("Чтение сети не начато: COM порт не выбран "
-                                           "(Настройки → Настройки COM порта)")
-                          : QStringLiteral("Чтение сети не начато: порт не открыт"));
+        m_session.Log(m_session.ComPort().ComNumber() < 1 ? QStringLiteral("Чтение сети не начато: COM порт не выбран "
+                                                                           "(Настройки → Настройки COM порта)")
+                                                          : QStringLiteral("Чтение сети не начато: порт не открыт"));
         keepOldProject();
         return;
     }
@@ -105,9 +104,10 @@ void NetworkReadTool::onProgress(int done, int total) {
     if (total != m_progress->Total())
         m_progress->SetTotal(total);
     m_progress->SetDone(done);
-    m_progress->SetInfo(QStringLiteral("Найдено: ") +
-                        (m_run->PdFound() ? QStringLiteral("ПД:%1").arg(m_run->PdAddress()) : QStringLiteral("ПД нет")) +
-                        QStringLiteral(", БС: %1").arg(m_run->BcAddresses().size()));
+    m_progress->SetInfo(
+        QStringLiteral("Найдено: ") +
+        (m_run->PdFound() ? QStringLiteral("ПД:%1").arg(m_run->PdAddress()) : QStringLiteral("ПД нет")) +
+        QStringLiteral(", БС: %1").arg(m_run->BcAddresses().size()));
 }
 
 void NetworkReadTool::onFinished(bool stopped) {
@@ -115,9 +115,8 @@ void NetworkReadTool::onFinished(bool stopped) {
     m_session.line().Release(LineJob::NetworkRead);
     m_progress->Finish();
     if (stopped) {
-        m_session.Log(m_run->PortLost()
-                          ? QStringLiteral("Чтение сети остановлено: порт закрыт, новый проект не создан")
-                          : QStringLiteral("Чтение сети остановлено: новый проект не создан"));
+        m_session.Log(m_run->PortLost() ? QStringLiteral("Чтение сети остановлено: порт закрыт, новый проект не создан")
+                                        : QStringLiteral("Чтение сети остановлено: новый проект не создан"));
         keepOldProject();
         emit readFinished(false);
         return;
