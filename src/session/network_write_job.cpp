@@ -184,8 +184,7 @@ void NetworkWriteJob::uploadPdCfg() {
     }
     m_pdCfg->close();
     m_phase = Phase::Copying;
-    m_uploadEstimateMs =
-        qint64(double(UploadLineTimeMs(size, m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
+    m_uploadEstimateMs = qint64(double(UploadLineTimeMs(size, m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
     m_uploadClock.start();
     m_upload = std::make_unique<FileJob>(m_session, m_session.project().settings.adr);
     connect(m_upload.get(), &FileJob::progress, this, &NetworkWriteJob::uploadProgress);

@@ -22,12 +22,12 @@ class QTemporaryFile;
 class Session;
 
 struct NetworkWriteResult {
-    bool stopped = false;      // Stop() was called, or the port was lost
+    bool stopped = false; // Stop() was called, or the port was lost
     int sent = 0, total = 0, confirmed = 0;
-    std::vector<QString> unconfirmed;       // "БС:240 АЛ:5" as the write names the device
+    std::vector<QString> unconfirmed; // "БС:240 АЛ:5" as the write names the device
     enum class PdCfg { NotSent, Copied, NotCopied } pdCfg = PdCfg::NotSent;
-    QString pdCfgReason;       // why not copied, Russian, as the window says it
-    bool anyReply = false;     // at least one device answered anything
+    QString pdCfgReason;   // why not copied, Russian, as the window says it
+    bool anyReply = false; // at least one device answered anything
 };
 
 class NetworkWriteJob : public QObject {
