@@ -5,6 +5,7 @@
 
 #include "TCommPort.h"
 #include "app_paths.h"
+#include "cli_args.h"
 #include "port_names.h"
 #include "port_texts.h"
 #include "session.h"
@@ -19,6 +20,10 @@ PortSetup ResolvePortSetup(const CliGlobals &globals, const AppSettings &setting
     s.scanStop = settings.scanStop;
     s.confirmedWrite = settings.confirmedWrite;
     return s;
+}
+
+std::optional<std::pair<int, int>> SettingsScanRange(const PortSetup &setup) {
+    return ParseAddressRange(setup.scanStart.trimmed() + u'-' + setup.scanStop.trimmed(), 0, 255);
 }
 
 CliSession::CliSession(const CliGlobals &globals, const ProtocolTimings &timings) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app_settings.h"
 #include "cli_request.h"
@@ -29,6 +31,9 @@ struct PortSetup {
 };
 // The command line's values over the settings file's.
 PortSetup ResolvePortSetup(const CliGlobals &globals, const AppSettings &settings);
+// The scanner's range from the settings file, when its texts make one talvikctl takes
+// (0..255, FROM not above TO); the default of scan and read.
+std::optional<std::pair<int, int>> SettingsScanRange(const PortSetup &setup);
 
 class CliSession {
 public:

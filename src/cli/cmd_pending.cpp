@@ -3,7 +3,6 @@
 #include "cli_exit.h"
 #include "commands.h"
 
-int RunRead(CliContext &ctx) { ctx.out().Error(QStringLiteral("read: не готово")); return CliExit::kUsage; }
 int RunWrite(CliContext &ctx) { ctx.out().Error(QStringLiteral("write: не готово")); return CliExit::kUsage; }
 int RunFiles(CliContext &ctx) { ctx.out().Error(QStringLiteral("files: не готово")); return CliExit::kUsage; }
 int RunFirmware(CliContext &ctx) { ctx.out().Error(QStringLiteral("firmware: не готово")); return CliExit::kUsage; }

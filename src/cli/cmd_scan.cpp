@@ -1,7 +1,6 @@
 // talvikctl scan [FROM-TO]: the scanner's SERVICE probes over the range, one a scan interval.
 #include <QTimer>
 
-#include "cli_args.h"
 #include "cli_context.h"
 #include "cli_exit.h"
 #include "cli_json.h"
@@ -12,25 +11,18 @@
 #include "scanner/scan_line.h"
 #include "session.h"
 
-namespace {
-// The window's range texts, when they make a range talvikctl takes.
-bool RangeFromSettings(const PortSetup &setup, int &from, int &to) {
-    const auto range = ParseAddressRange(setup.scanStart.trimmed() + u'-' + setup.scanStop.trimmed(), 0, 255);
-    if (!range)
-        return false;
-    std::tie(from, to) = *range;
-    return true;
-}
-} // namespace
-
 int RunScan(CliContext &ctx) {
     const CliRequest &r = ctx.request();
     CliOutput &out = ctx.out();
     int from = r.from, to = r.to;
-    if (!r.hasRange && !RangeFromSettings(ctx.Setup(), from, to)) {
-        out.Error(QStringLiteral("диапазон сканирования в настройках «%1»-«%2» не подходит; укажите его: scan ОТ-ДО")
-                      .arg(ctx.Setup().scanStart, ctx.Setup().scanStop));
-        return CliExit::kUsage;
+    if (!r.hasRange) {
+        const auto range = SettingsScanRange(ctx.Setup());
+        if (!range) {
+            out.Error(QStringLiteral("диапазон сканирования в настройках «%1»-«%2» не подходит; укажите его: scan ОТ-ДО")
+                          .arg(ctx.Setup().scanStart, ctx.Setup().scanStop));
+            return CliExit::kUsage;
+        }
+        std::tie(from, to) = *range;
     }
     if (!ctx.OpenPort())
         return CliExit::kPort;
