@@ -219,4 +219,47 @@ TEST(FileManagerRealPace, RepeatsAtTwoAndAHalfSecondsAndAWaitOfOneSecondTicks) {
     EXPECT_EQ(view.countdown, (std::vector<int>{2, 1, 0}));
 }
 
+// A front end without a window learns of the end of its command from commandFinished:
+// once, at its own acknowledgement (a late transfer reply ends nothing), its error, or
+// the repeats running out; the wait and the listing after it are no part of it.
+TEST_F(CommandFixture, EachCommandEndsOnceAtItsOwnAcknowledgementErrorOrSilence) {
+    struct End {
+        bool ok;
+        std::string error;
+    };
+    std::vector<End> ends;
+    QObject::connect(logic.get(), &FileManagerLogic::commandFinished,
+                     [&](bool ok, const QString &error) { ends.push_back({ok, error.toStdString()}); });
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+        std::vector<const char *> replies; // in order; the last one ends the command
+        bool ok;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"list", [&] { logic->List(); }, {"OK_UPLOAD_FINISH", "OK_LISTa.txt 5\n"}, true, ""},
+        {"format", [&] { logic->Format(); }, {"OK_DOWNLOAD_FINISH", "OK_FORMAT"}, true, ""},
+        {"delete", [&] { logic->Delete("a.txt"); }, {"OK_UPLOAD", "OK_DELETE"}, true, ""},
+        {"delete refused", [&] { logic->Delete("a.txt"); }, {"ERROR_OPEN_FILE"}, false,
+         "Файл «a.txt» не удалён: файл не найден на устройстве"},
+        {"list unanswered", [&] { logic->List(); }, {}, false, kNoReply},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logic->Stop();
+        ends.clear();
+        c.start();
+        for (const char *reply : c.replies) {
+            EXPECT_TRUE(ends.empty()) << "ended before " << reply;
+            Reply(reply);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !ends.empty(); }, 2000));
+        WaitMs(100); // the wait and its listing, with no reply to them
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].ok, c.ok);
+        EXPECT_EQ(ends[0].error, c.error);
+    }
+}
+
 } // namespace

@@ -15,7 +15,7 @@
 
 #include "app_texts.h"
 #include "filemanager/file_manager_texts.h"
-#include "filemanager/session_file_line.h"
+#include "session_file_line.h"
 #include "line_texts.h"
 #include "log_stamp.h"
 #include "main_view_services.h"

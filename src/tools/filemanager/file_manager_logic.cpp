@@ -88,6 +88,7 @@ void FileManagerLogic::tmRepeatTimer() {
         return;
     }
     tmRepeat.stop();
+    const bool commandEnds = m_job != Job::None;
     Log(FileManagerText::kNoReply);
     // An upload whose start was never answered is over: whoever waits for it learns so.
     if (m_upload.isOpen() && m_bytesSent == 0) {
@@ -98,6 +99,8 @@ void FileManagerLogic::tmRepeatTimer() {
     }
     if (m_job != Job::Upload && m_job != Job::Download)
         m_job = Job::None;
+    if (commandEnds)
+        emit commandFinished(false, QString::fromUtf8(FileManagerText::kNoReply));
 }
 
 // --- the wait that ends in a new listing ------------------------------------------------
@@ -175,6 +178,8 @@ void FileManagerLogic::Reboot() {
         m_line.SetPortOpen(false);
     Log(FileManagerText::kRebooting);
     WaitThenList(m_timings.fileRebootWaitMs, reconnect);
+    if (reconnect)
+        emit commandFinished(true, QString());
 }
 
 bool FileManagerLogic::StartUpload(const QString &path, const QString &deviceName) {
@@ -239,19 +244,27 @@ bool FileManagerLogic::HandleFileReply(const uint8_t *payload, int length) {
     auto behind = [&](const char *keyword) {
         return std::pair(payload + std::strlen(keyword), length - static_cast<int>(std::strlen(keyword)));
     };
+    // The acknowledgement of the command under way ends it; the same reply at another time
+    // (a late one, or the listing after a wait) ends nothing.
+    const Job job = m_job;
+    bool acknowledged = false;
 
     if (starts("OK_FORMAT")) {
         Log(FileManagerText::kFormatDone);
         WaitThenList(m_timings.fileListAfterChangeMs, false);
+        acknowledged = job == Job::Format;
     } else if (starts("OK_LIST")) {
         const auto [rest, count] = behind("OK_LIST");
         OnListing(rest, count);
+        acknowledged = job == Job::List;
     } else if (starts("OK_REBOOT")) {
         Log(FileManagerText::kRebootDone);
         WaitThenList(m_timings.fileRebootWaitMs, true);
+        acknowledged = job == Job::Reboot;
     } else if (starts("OK_DELETE")) {
         Log(FileManagerText::kDeleteDone);
         WaitThenList(m_timings.fileListAfterDeleteMs, false);
+        acknowledged = job == Job::Delete;
     } else if (starts("OK_UPLOAD_FINISH")) {
         OnUploadFinish();
     } else if (starts("OK_UPLOAD")) {
@@ -270,6 +283,8 @@ bool FileManagerLogic::HandleFileReply(const uint8_t *payload, int length) {
     }
     if (!starts("OK_UPLOAD") && !starts("OK_DOWNLOAD") && m_job != Job::Upload && m_job != Job::Download)
         m_job = Job::None;
+    if (acknowledged)
+        emit commandFinished(true, QString());
     return true;
 }
 
@@ -287,7 +302,12 @@ bool FileManagerLogic::OnDeviceError(const QByteArray &reply) {
                            : m_job == Job::Format ? FileManagerText::kFormatFailed
                            : m_job == Job::Delete ? FileManagerText::kDeleteFailed
                                                   : FileManagerText::kRebootFailed;
-        m_view.LogFileLine(Fill(text, m_jobName, reason));
+        const QString line = Fill(text, m_jobName, reason);
+        m_view.LogFileLine(line);
+        m_job = Job::None;
+        m_toldError = reply;
+        emit commandFinished(false, line);
+        return true;
     } else {
         return !m_toldError.isEmpty() && reply == m_toldError;
     }
@@ -308,6 +328,7 @@ void FileManagerLogic::OnListing(const uint8_t *rest, int count) {
 }
 
 void FileManagerLogic::CloseFiles() {
+    const bool transferEnds = m_upload.isOpen() || m_download.IsOpen();
     if (m_upload.isOpen()) {
         CloseUpload();
         emit uploadFinished(false, QString::fromUtf8(FileManagerText::kReasonStopped));
@@ -316,6 +337,8 @@ void FileManagerLogic::CloseFiles() {
     m_downloadStep = DownloadStep::Idle;
     m_download.Abort();
     m_job = Job::None;
+    if (transferEnds)
+        emit commandFinished(false, QString::fromUtf8(FileManagerText::kReasonStopped));
 }
 
 void FileManagerLogic::Stop() {
@@ -369,15 +392,18 @@ void FileManagerLogic::UploadWhole() {
     Log(FileManagerText::kUploadDone);
     emit uploadFinished(true, QString());
     WaitThenList(m_timings.fileListAfterChangeMs, false);
+    emit commandFinished(true, QString());
 }
 
 void FileManagerLogic::UploadFailed(const QString &reason, const char *logText) {
     CloseUpload();
     m_job = Job::None;
     SetProgress(0);
+    const QString line = logText ? Fill(logText, m_uploadName, reason) : reason;
     if (logText)
-        m_view.LogFileLine(Fill(logText, m_uploadName, reason));
+        m_view.LogFileLine(line);
     emit uploadFinished(false, reason);
+    emit commandFinished(false, line);
 }
 
 void FileManagerLogic::TimerSendUploadPartTimer() {
@@ -522,6 +548,7 @@ void FileManagerLogic::FailDownload(const QString &text) {
     m_job = Job::None;
     SetProgress(0);
     m_view.LogFileLine(text);
+    emit commandFinished(false, text);
 }
 
 // Whole: every announced byte is here and, when a sum was announced, it matches. Only
@@ -536,14 +563,17 @@ void FileManagerLogic::FinishDownload() {
         Log(FileManagerText::kDownloadSumBad);
         Log(FileManagerText::kDownloadNotSaved);
         WaitThenList(m_timings.fileListAfterChangeMs, false);
+        emit commandFinished(false, QString::fromUtf8(FileManagerText::kDownloadSumBad));
         return;
     }
     if (!m_download.Commit()) {
         Log(FileManagerText::kDownloadSaveError);
+        emit commandFinished(false, QString::fromUtf8(FileManagerText::kDownloadSaveError));
         return;
     }
     SetProgress(100);
     Log(FileManagerText::kDownloadEnded);
     Log(FileManagerText::kDownloadSumOk);
     WaitThenList(m_timings.fileListAfterChangeMs, false);
+    emit commandFinished(true, QString());
 }

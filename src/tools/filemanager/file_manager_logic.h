@@ -65,6 +65,14 @@ signals:
     // An upload ended: `whole` when the device confirmed its last byte; otherwise `reason`
     // says why in Russian ("устройство не приняло размер файла", "нет ответа от устройства").
     void uploadFinished(bool whole, const QString &reason);
+    // A command or transfer started through List, Format, Delete, Reboot, StartUpload or
+    // StartDownload has ended, once: `ok` when the device did what was asked (the listing
+    // came, the file arrived whole, the delete, format or reboot was acknowledged);
+    // otherwise `error` is the line the log shows for it ("Нет ответа от устройства", the
+    // device's error in plain words, a download that did not arrive whole). The wait for a
+    // new listing that may follow is not part of the command. A PD's reboot ends once sent:
+    // its port closes at once, so no acknowledgement can be heard.
+    void commandFinished(bool ok, const QString &error);
 
 private slots:
     void tmRepeatTimer();
