@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -207,6 +208,211 @@ TEST(CliVoltages, EachKindOfDeviceAndLine) {
     EXPECT_EQ(silent.code, 4);
     EXPECT_EQ(silent.out, "");
     EXPECT_TRUE(silent.errText().contains("нет ответа от устройства 17")) << silent.errText().toStdString();
+}
+
+// The project written, then checked: nothing differs, the devices hold it, FILE untouched.
+TEST(CliWrite, WrittenProjectChecksClean) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    const auto project = LoadProject(net.StartDump());
+    AlLine *line = FindAlLine(*project, 238, 3);
+    ASSERT_NE(line, nullptr);
+    line->spk = 77;
+    std::snprintf(project->bcUnits[1].nam, sizeof project->bcUnits[1].nam, "%s", "Корпус В");
+    const QString file = net.path("new.cfg");
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(*project, file.toStdString(), error)) << error;
+    const QByteArray fileBefore = ReadBytes(file);
+
+    const CtlRun before = net.Run({"check", file});
+    EXPECT_EQ(before.code, 1);
+    EXPECT_EQ(before.outLines().size(), 2) << before.outText().toStdString();
+
+    const CtlRun write = net.Run({"write", file, "--yes", "--json"});
+    EXPECT_EQ(write.code, 0) << write.errText().toStdString();
+    const QJsonObject o = write.json();
+    EXPECT_EQ(o.value("command"), "write");
+    EXPECT_EQ(o.value("file"), file);
+    EXPECT_EQ(o.value("pace"), "one_a_second");
+    EXPECT_EQ(o.value("total"), 35);
+    EXPECT_EQ(o.value("sent"), 35);
+    EXPECT_EQ(o.value("confirmed"), 35);
+    EXPECT_EQ(o.value("unconfirmed").toArray(), QJsonArray());
+    EXPECT_EQ(o.value("pd_cfg"), "copied");
+    EXPECT_EQ(o.value("stopped"), false);
+    EXPECT_TRUE(write.errText().contains("Запись в TALVIK: подтверждено 35 из 35\n")) << write.errText().toStdString();
+
+    const CtlRun after = net.Run({"check", file});
+    EXPECT_EQ(after.code, 0) << after.outText().toStdString();
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(RecordTexts(*net.Dump()), RecordTexts(*project));
+    EXPECT_EQ(ReadBytes(file), fileBefore);
+    // The PD got the project's text as "pd.cfg".
+    EXPECT_EQ(ReadBytes(net.path("files/PD250/pd.cfg")), fileBefore);
+
+    // At the confirmed pace, with nothing left to change.
+    const CtlRun confirmed = net.Run({"-q", "write", file, "--yes", "--confirmed"});
+    EXPECT_EQ(confirmed.code, 0) << confirmed.errText().toStdString();
+    EXPECT_EQ(confirmed.out, "");
+    EXPECT_EQ(confirmed.err, "");
+}
+
+// Commands that never arrive: named, exit 1; a network that never answers: exit 4.
+TEST(CliWrite, UnconfirmedCommandsExit1AndSilenceExit4) {
+    SimNet lossy({"--drop-command", "SETZONE:9"});
+    ASSERT_TRUE(lossy.ok());
+    const CtlRun run = lossy.Run({"write", lossy.StartDump(), "--yes", "--json"});
+    EXPECT_EQ(run.code, 1) << run.errText().toStdString();
+    const QJsonObject o = run.json();
+    EXPECT_EQ(o.value("confirmed").toInt(), 35 - 9);
+    EXPECT_EQ(o.value("unconfirmed").toArray().size(), 9);
+    EXPECT_TRUE(run.errText().contains("Не подтверждено: БС:238 АЛ:1")) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains("talvikctl: не подтверждено команд: 9 из 35")) << run.errText().toStdString();
+
+    SimNet silent({"--mute", "238", "--mute", "240", "--mute", "250"});
+    ASSERT_TRUE(silent.ok());
+    const CtlRun none = silent.Run({"write", silent.StartDump(), "--yes", "--json"});
+    EXPECT_EQ(none.code, 4) << none.errText().toStdString();
+    EXPECT_EQ(none.json().value("confirmed"), 0);
+}
+
+// A signal stops the write between two commands: exit 130, the count sent said, nothing
+// uploaded, the JSON object still printed.
+TEST(CliWrite, SignalStopsItBetweenCommands) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SimNet net;
+        ASSERT_TRUE(net.ok());
+        auto process = net.Start({"write", net.StartDump(), "--yes", "--json"});
+        // A tenth of a second a command: a few are out by now, most are not.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::kill(pid_t(process->processId()), sig);
+        const CtlRun run = Finish(*process);
+        EXPECT_EQ(run.code, 130) << sig << " " << run.errText().toStdString();
+        const QRegularExpressionMatch said =
+            QRegularExpression("Остановлено: отправлено (\\d+) из 35\n").match(run.errText());
+        ASSERT_TRUE(said.hasMatch()) << run.errText().toStdString();
+        const int sent = said.captured(1).toInt();
+        EXPECT_GT(sent, 0);
+        EXPECT_LT(sent, 35);
+        const QJsonObject o = run.json();
+        EXPECT_EQ(o.value("stopped"), true);
+        EXPECT_EQ(o.value("sent"), sent);
+        EXPECT_EQ(o.value("pd_cfg"), "not_sent");
+        EXPECT_FALSE(QFile::exists(net.path("files/PD250/pd.cfg")));
+    }
+}
+
+// A stopped read writes nothing: a project cut short is not one to keep.
+TEST(CliRead, SignalStopsItAndNothingIsWritten) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    const QString file = net.path("read.cfg");
+    auto process = net.Start({"read", "--range", "200-251", "-o", file});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ::kill(pid_t(process->processId()), SIGINT);
+    const CtlRun run = Finish(*process);
+    EXPECT_EQ(run.code, 130);
+    EXPECT_TRUE(run.errText().contains("Остановлено: прочитано запросов")) << run.errText().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(CliFiles, PutGetRoundTripListAndRemove) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    // More than one part each way, with every byte value in it.
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes.append(char((i * 7 + i / 256) & 0xFF));
+    const QString local = net.path("образ данных.bin");
+    WriteBytes(local, bytes);
+
+    const CtlRun put = net.Run({"--json", "files", "240", "put", local, "data.bin"});
+    EXPECT_EQ(put.code, 0) << put.errText().toStdString();
+    const QJsonObject p = put.json();
+    EXPECT_EQ(p.value("action"), "put");
+    EXPECT_EQ(p.value("name"), "data.bin");
+    EXPECT_EQ(p.value("file"), local);
+    EXPECT_EQ(p.value("bytes"), 3000);
+    EXPECT_EQ(p.value("ok"), true);
+
+    const CtlRun ls = net.Run({"files", "240", "ls"});
+    EXPECT_EQ(ls.code, 0);
+    EXPECT_TRUE(ls.outLines().contains("data.bin 3000")) << ls.outText().toStdString();
+    const QJsonObject list = net.Run({"--json", "files", "240", "ls"}).json();
+    EXPECT_TRUE(list.value("files").toArray().contains(QJsonObject{{"name", "data.bin"}, {"size", 3000}}));
+
+    const QString back = net.path("back.bin");
+    const CtlRun get = net.Run({"files", "240", "get", "data.bin", "-o", back});
+    EXPECT_EQ(get.code, 0) << get.errText().toStdString();
+    EXPECT_EQ(ReadBytes(back), bytes);
+    // Without -o: the device's name in the current folder.
+    const CtlRun here = RunCtl({"--device", net.device(), "files", "240", "get", "data.bin"}, 60000);
+    EXPECT_EQ(here.code, 0) << here.errText().toStdString();
+    EXPECT_EQ(ReadBytes(QDir::current().filePath("data.bin")), bytes);
+    QFile::remove(QDir::current().filePath("data.bin"));
+
+    // A file the device does not have: its error, exit 1, and no local file at all.
+    const QString missing = net.path("missing.bin");
+    const CtlRun absent = net.Run({"files", "240", "get", "nothing.bin", "-o", missing});
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_TRUE(absent.errText().startsWith("talvikctl: ")) << absent.errText().toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    EXPECT_EQ(net.Run({"files", "240", "rm", "data.bin"}).code, 0);
+    EXPECT_FALSE(net.Run({"files", "240", "ls"}).outLines().contains("data.bin 3000"));
+    const CtlRun again = net.Run({"--json", "files", "240", "rm", "data.bin"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.json().value("ok"), false);
+
+    const CtlRun silent = net.Run({"files", "17", "ls"});
+    EXPECT_EQ(silent.code, 4);
+    EXPECT_TRUE(silent.errText().contains("нет ответа от устройства 17")) << silent.errText().toStdString();
+}
+
+TEST(CliFiles, FormatWithYesAndReboot) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    const QString local = net.path("a.txt");
+    WriteBytes(local, "abc");
+    ASSERT_EQ(net.Run({"files", "238", "put", local}).code, 0);
+    EXPECT_EQ(net.Run({"files", "238", "ls"}).outLines(), QStringList({"a.txt 3"}));
+    const CtlRun format = net.Run({"--json", "files", "238", "format", "--yes"});
+    EXPECT_EQ(format.code, 0) << format.errText().toStdString();
+    EXPECT_EQ(format.json().value("action"), "format");
+    const CtlRun empty = net.Run({"files", "238", "ls"});
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.out, "");
+
+    // The reboot is sent and acknowledged; the minute's wait is not talvikctl's.
+    QElapsedTimer clock;
+    clock.start();
+    const CtlRun reboot = net.Run({"--json", "files", "238", "reboot"});
+    EXPECT_EQ(reboot.code, 0) << reboot.errText().toStdString();
+    EXPECT_EQ(reboot.json().value("action"), "reboot");
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST(CliFirmware, ImageLandsUnderTheWindowsName) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    QByteArray image(1500, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 31);
+    const QString file = net.path("fw-2.3.bin");
+    WriteBytes(file, image);
+    const CtlRun bc = net.Run({"--json", "firmware", "bc", file, "240"});
+    EXPECT_EQ(bc.code, 0) << bc.errText().toStdString();
+    EXPECT_EQ(bc.json(), QJsonObject({{"command", "firmware"}, {"target", "bc"}, {"address", 240}, {"file", file},
+                                      {"bytes", 1500}, {"ok", true}, {"error", ""}}));
+    EXPECT_EQ(ReadBytes(net.path("files/BC240/bc.bin")), image);
+
+    const CtlRun pd = net.Run({"firmware", "pd", file, "250"});
+    EXPECT_EQ(pd.code, 0) << pd.errText().toStdString();
+    EXPECT_EQ(pd.errText(), "После загрузки файла обновления на ПД, перезагрузите ПД\n");
+    EXPECT_EQ(ReadBytes(net.path("files/PD250/pd.bin")), image);
+
+    const CtlRun silent = net.Run({"firmware", "bc", file, "17"});
+    EXPECT_EQ(silent.code, 4);
 }
 
 // Bad invocations and unusable files: the exit code, the message, nothing on stdout, no
