@@ -76,6 +76,11 @@ std::unique_ptr<Project> SimNet::Dump() {
     return LoadProject(QString::fromStdString(dump.string()));
 }
 
+void SimNet::StopSimulator() {
+    m_sim->signal(SIGTERM);
+    m_sim->wait();
+}
+
 CtlRun SimNet::Run(const QStringList &args, int timeoutMs) const {
     return RunCtl(QStringList{"--device", m_device, "--baud", QString::number(kSimBaud), "--addr", "254"} + args,
                   timeoutMs);

@@ -43,6 +43,8 @@ public:
     QString path(const std::string &name) const { return QString::fromStdString((m_dir / name).string()); }
     // The devices' configuration now (the simulator writes its dump on SIGUSR1).
     std::unique_ptr<Project> Dump();
+    // Stops the simulator: its pseudo-terminal hangs up, as an unplugged adapter does.
+    void StopSimulator();
     // The project the simulator started with.
     QString StartDump() const { return path("start.cfg"); }
 

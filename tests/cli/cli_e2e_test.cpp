@@ -172,6 +172,19 @@ TEST(CliCheck, SilentDevicesAreRowsAndSilenceEverywhereIsExit4) {
     EXPECT_TRUE(none.errText().contains("ни одно устройство не ответило")) << none.errText().toStdString();
 }
 
+// The port's device gone under a running job: it ends at once with exit 4 and says so.
+TEST(CliCheck, PortLostEndsItWithExit4) {
+    SimNet net;
+    ASSERT_TRUE(net.ok());
+    auto process = net.Start({"check", net.StartDump()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    net.StopSimulator();
+    const CtlRun run = Finish(*process, 10000);
+    EXPECT_EQ(run.code, 4);
+    EXPECT_TRUE(run.errText().contains("talvikctl: порт " + net.device() + " закрыт: устройство отключено"))
+        << run.errText().toStdString();
+}
+
 TEST(CliVoltages, EachKindOfDeviceAndLine) {
     SimNet net;
     ASSERT_TRUE(net.ok());
