@@ -23,6 +23,7 @@
 #include "log_stamp.h"
 #include "main_window_view.h"
 #include "network_check/tfr_network_check.h"
+#include "network_read/network_read_tool.h"
 #include "network_write/network_write_tool.h"
 #include "scanner/tfr_scan.h"
 #include "session.h"
@@ -217,4 +218,10 @@ void TfrMain::btFileManagerClick() {
 void TfrMain::miCheckNetworkClick() {
     if (m_networkCheck)
         m_networkCheck->StartCheck();
+}
+
+// "Прочитать сеть в новый проект": the read asks, reads and opens the project itself.
+void TfrMain::miReadNetworkClick() {
+    if (m_networkRead)
+        m_networkRead->Start();
 }

@@ -44,6 +44,7 @@ class NetworkWriteTool;
 class Session;
 class TfrNotifys;
 class TfrNetworkCheck;
+class NetworkReadTool;
 
 class TfrMain : public QMainWindow {
     Q_OBJECT
@@ -74,6 +75,9 @@ public:
     // "Сверить сеть с проектом": the check's reading and its report window.
     void AttachNetworkCheck(TfrNetworkCheck *check) { m_networkCheck = check; }
     TfrNetworkCheck *networkCheck() { return m_networkCheck; }
+    // "Прочитать сеть в новый проект": the read and its progress window.
+    void AttachNetworkRead(NetworkReadTool *read) { m_networkRead = read; }
+    NetworkReadTool *networkRead() { return m_networkRead; }
     // The compare windows' copy buttons copy into the project through this window.
     void AttachReadBackWindows(const CompareWindows &windows, TfrComSetting *comSetting);
     // Tests put a scripted answerer here; nullptr restores the real dialogs.
@@ -164,6 +168,7 @@ public slots:
     void miUpgradeBCClick();
     void miSaveTALVIKClick();
     void miCheckNetworkClick();
+    void miReadNetworkClick();
 
     // PD page.
     void edPdAddrChange();
@@ -277,6 +282,8 @@ private:
     TfrNotifys *m_notifys = nullptr;
     TfrNetworkCheck *m_networkCheck = nullptr;
     QAction *miCheckNetwork = nullptr;
+    NetworkReadTool *m_networkRead = nullptr;
+    QAction *miReadNetwork = nullptr;
 
     bool m_filling = false;
     bool m_destroyed = false;

@@ -8,6 +8,7 @@
 #include "app_log.h"
 #include "app_texts.h"
 #include "project_file.h"
+#include "save_question.h"
 #include "session.h"
 #include "value_rules.h"
 
@@ -27,16 +28,7 @@ void TfrMain::showFooter() {
 void TfrMain::showFileError(const QString &message) { dialogs().error(title(), message); }
 
 bool TfrMain::AskSaveChanges() {
-    if (!m_session.IsModified())
-        return true;
-    m_session.SetModified(false);
-    if (!dialogs().askYesNo(title(), QStringLiteral("Сохранить изменения ?")))
-        return true;
-    if (SaveProject())
-        return true;
-    // The user wanted the work kept and it was not written: nothing may be dropped.
-    m_session.SetModified(true);
-    return false;
+    return AskSaveQuestion(m_session, [this] { return SaveProject(); }) != SaveAnswer::NotSaved;
 }
 
 void TfrMain::miNewClick() {

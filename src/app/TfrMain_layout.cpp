@@ -230,6 +230,9 @@ void TfrMain::buildMenu() {
     miCheckNetwork =
         item(tools, "miCheckNetwork", QStringLiteral("Сверить сеть с проектом"), &TfrMain::miCheckNetworkClick);
     miCheckNetwork->setEnabled(false);
+    // Reading the network into a new project: needs the line only, opens the port itself.
+    miReadNetwork = item(tools, "miReadNetwork", QStringLiteral("Прочитать сеть в новый проект"),
+                         &TfrMain::miReadNetworkClick);
     QMenu *help = bar->addMenu(QStringLiteral("&Помощь"));
     miAbout = item(help, "miAbout", QStringLiteral("&О программе"), &TfrMain::miAboutClick);
 }

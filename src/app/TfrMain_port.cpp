@@ -46,6 +46,7 @@ public:
     bool IsFilling() const override { return m_main.IsFilling(); }
     void ShowSelectedNodeAgain() override { m_main.ShowSelectedNodeAgain(); }
     bool SaveProject() override { return m_main.SaveProject(); }
+    void ShowProjectOpened() override { m_main.SetProjectOpen(true); }
     FileManagerApi *fileManager() override { return m_main.fileManager(); }
     TfrNotifys *notifyEditor() override { return m_main.notifyEditor(); }
     QWidget *mainWidget() override { return &m_main; }
@@ -134,6 +135,8 @@ void TfrMain::refreshLineControls() {
     miSaveTALVIK->setToolTip(why);
     miCheckNetwork->setEnabled(open && free);
     miCheckNetwork->setToolTip(why);
+    miReadNetwork->setEnabled(free);
+    miReadNetwork->setToolTip(why);
     // While the project is written into the devices nothing may change it: what is written,
     // saved and uploaded must be one project.
     const bool editable = m_session.IsProjectEditable();

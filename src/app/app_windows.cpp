@@ -11,6 +11,7 @@
 #include "filemanager/tfr_file_manager.h"
 #include "main_window_view.h"
 #include "network_check/tfr_network_check.h"
+#include "network_read/network_read_tool.h"
 #include "network_write/network_write_tool.h"
 #include "network_write/tfr_inpu_file.h"
 #include "network_write/tfr_select.h"
@@ -62,6 +63,7 @@ AppWindows &AppWindows::operator=(AppWindows &&other) noexcept {
     saveProgress = other.saveProgress;
     networkWrite = other.networkWrite;
     networkCheck = other.networkCheck;
+    networkRead = other.networkRead;
     return *this;
 }
 
@@ -100,6 +102,8 @@ AppWindows CreateAppWindows(const ProtocolTimings &timings) {
     // Not a window of the original set: it comes after all of them.
     w.networkCheck = new TfrNetworkCheck(session, view);
     w.main->AttachNetworkCheck(w.networkCheck);
+    w.networkRead = new NetworkReadTool(session, view);
+    w.main->AttachNetworkRead(w.networkRead);
     w.main->AttachWindows(w.inputVal, w.pdDop, w.alDop);
     w.main->AttachReadBackWindows({w.readParams, w.readParamsBc, w.readParamsZone, w.readParamsNotify}, w.comSetting);
     w.main->AttachScanVoltageWindows({w.scan, w.voltage, w.voltageBc, w.voltageAl});

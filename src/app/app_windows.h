@@ -27,6 +27,7 @@ class TfrProgress;
 class NetworkWriteTool;
 class TfrNotifys;
 class TfrNetworkCheck;
+class NetworkReadTool;
 
 struct AppWindows {
     AppWindows();
@@ -58,6 +59,7 @@ struct AppWindows {
     TfrProgress *saveProgress = nullptr;      // the progress of writing the network
     NetworkWriteTool *networkWrite = nullptr; // not a window: the save and firmware commands
     TfrNetworkCheck *networkCheck = nullptr;
+    NetworkReadTool *networkRead = nullptr; // not a window: the read and its progress window
 };
 
 // `timings` paces the command repeats and the AL sweep; tests pass shrunk ones.

@@ -24,6 +24,9 @@ public:
     virtual void ShowSelectedNodeAgain() = 0;
     // Saves the project under its name, asking for one when it has none.
     virtual bool SaveProject() = 0;
+    // The session's project was filled anew (closed, then its tables written): the window
+    // shows it as a project just opened (tree, pages, menus, its name).
+    virtual void ShowProjectOpened() = 0;
     virtual FileManagerApi *fileManager() = 0;
     virtual TfrNotifys *notifyEditor() = 0;
     // The window others are placed over.

@@ -99,6 +99,12 @@ void TfrProgress::SetDone(int done) {
     SetTimeLeftMs(qint64(m_total - m_done) * m_stepMs);
 }
 
+void TfrProgress::SetTotal(int total) {
+    m_total = total > 0 ? total : 0;
+    pbProgress->setRange(0, m_total > 0 ? m_total : 1);
+    SetDone(m_done);
+}
+
 void TfrProgress::SetSecondsLeft(int seconds) {
     SetTimeLeftMs(qint64(seconds) * 1000);
 }

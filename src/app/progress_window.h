@@ -23,6 +23,8 @@ public:
     void Start(const QString &title, int total, int stepMs, const QString &doneCaption = QStringLiteral("Выполнено"));
     // `done` steps of the total are behind.
     void SetDone(int done);
+    // The job found more to do (or less) than it knew at the start.
+    void SetTotal(int total);
     // For a job whose remaining time is not a whole number of steps.
     void SetSecondsLeft(int seconds);
     void SetTimeLeftMs(qint64 ms);

@@ -37,6 +37,12 @@ public:
     const UnreadPorts &Unread() const { return m_unread; }
     // The project was closed or replaced: what was not read belongs to the old one.
     void ForgetUnread() { m_unread.Clear(); }
+    // Ports another read of this project asked for and never got (reading the whole
+    // network into it) count as unread too, until a sweep reads them.
+    void AddUnread(const UnreadPorts &ports) {
+        for (const auto &[bc, prt] : ports.All())
+            m_unread.Mark(bc, prt);
+    }
 
 public slots:
     void tmReadPortsTimer();

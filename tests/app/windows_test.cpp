@@ -17,7 +17,8 @@ TEST_F(Windows, CreatedInTheirOrderHiddenAndOwnedByTheMainWindow) {
     EXPECT_EQ(order, (QStringList{"TfrInputVal", "TfrComSetting", "TfrReadParams", "TfrFileManager", "TfrScan",
                                   "TfrVoltage", "TfrInpuFile", "TfrPdDop", "TfrAlDop", "TfrReadParamsBc",
                                   "TfrReadParamsZone", "TfrVoltageBc", "TfrVoltageAl", "TfrNotifys",
-                                  "TfrReadParamsNotify", "TfrSelect", "TfrProgress", "TfrNetworkCheck"}));
+                                  "TfrReadParamsNotify", "TfrSelect", "TfrProgress", "TfrNetworkCheck",
+                                  "TfrProgressNetworkRead"}));
     for (const QString &name : order)
         EXPECT_FALSE(main().findChild<QWidget *>(name)->isVisible()) << name.toStdString();
 }
