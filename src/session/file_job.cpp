@@ -39,9 +39,19 @@ std::vector<DeviceFileEntry> ParseListing(const QString &listing) {
 FileJob::FileJob(Session &session, uint8_t address, QObject *parent)
     : QObject(parent), m_session(session), m_address(address),
       m_fileLine(session, [this] { return m_running && m_session.line().Holds(m_job); }),
+      // Told from the event loop, not from inside the logic: a front end may stop the job
+      // from its progress slot.
       m_view([this](int percent) {
-          if (m_running && !m_ending)
-              emit progress(percent);
+          if (!m_running || m_ending)
+              return;
+          const uint64_t run = m_run;
+          QMetaObject::invokeMethod(
+              this,
+              [this, run, percent] {
+                  if (m_running && m_run == run)
+                      emit progress(percent);
+              },
+              Qt::QueuedConnection);
       }),
       m_logic(m_fileLine, m_view, session.Timings()) {
     m_logic.SetDeviceAddress(address);
@@ -75,7 +85,9 @@ bool FileJob::begin(Kind kind, LineJob job) {
     m_result = {};
     m_view.Clear();
     Line &line = m_session.line();
-    m_joined = job != LineJob::FileCommand && line.Holds(job);
+    // Only the network write hands its line over for an upload; any other holder, of the
+    // same kind too, is another conversation.
+    m_joined = job == LineJob::NetworkWrite && line.Holds(job);
     if (!m_joined && !line.Take(job)) {
         m_result.error = line.BusyText();
         return false;

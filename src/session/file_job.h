@@ -28,13 +28,13 @@ class Session;
 
 struct FileJobResult {
     bool ok = false;
-    bool noAnswer = false;     // "Нет ответа от устройства" (no reply at all through the repeats)
-    QString error;             // the Russian reason when !ok (device error text, local file problem...)
-    QString listing;           // ls: the listing text as the device sent it (empty: no files)
-    QStringList log;           // the lines the file manager would log
-    qint64 bytes = 0;          // get/put: bytes transferred
-    bool stopped = false;      // Stop() was called, or the line was aborted
-    bool answered = false;     // the device sent at least one frame during the command
+    bool noAnswer = false; // "Нет ответа от устройства" (no reply at all through the repeats)
+    QString error;         // the Russian reason when !ok (device error text, local file problem...)
+    QString listing;       // ls: the listing text as the device sent it (empty: no files)
+    QStringList log;       // the lines the file manager would log
+    qint64 bytes = 0;      // get/put: bytes transferred
+    bool stopped = false;  // Stop() was called, or the line was aborted
+    bool answered = false; // the device sent at least one frame during the command
     // An upload that did not arrive: the short reason the window puts behind "…не
     // скопирован: " ("нет ответа от устройства", "передача прервана", the device's error).
     QString reason;
@@ -60,9 +60,9 @@ public:
     // Into a temporary file beside `localPath`, renamed onto it once the file is whole and
     // its sum matches; never a partial file under that name.
     bool Get(const QString &deviceName, const QString &localPath);
-    // Under `job`: FileCommand, Firmware for a firmware image. A job of that kind already
-    // holding the line (the network write uploading its "pd.cfg") is joined: the upload
-    // runs under it and leaves the line to its owner.
+    // Under `job`: FileCommand, Firmware for a firmware image. NetworkWrite joins the
+    // network write that holds the line (its "pd.cfg" upload): the upload runs under that
+    // job and leaves the line to its owner.
     bool Put(const QString &localPath, const QString &deviceName, LineJob job = LineJob::FileCommand);
     bool Remove(const QString &deviceName);
     bool Format();
@@ -100,9 +100,9 @@ private:
     FileJobResult m_result;
     Kind m_kind = Kind::List;
     LineJob m_job = LineJob::None;
-    bool m_joined = false;  // runs under a job that took the line before
+    bool m_joined = false; // runs under a job that took the line before
     bool m_running = false;
-    bool m_ending = false;  // the result is in; the end follows from the event loop
-    uint64_t m_run = 0;     // which run a queued end belongs to
+    bool m_ending = false; // the result is in; the end follows from the event loop
+    uint64_t m_run = 0;    // which run a queued end belongs to
     QString m_localPath;
 };

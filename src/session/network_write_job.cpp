@@ -56,6 +56,18 @@ NetworkWriteJob::~NetworkWriteJob() {
     m_session.line().Release(LineJob::NetworkWrite);
 }
 
+bool NetworkWriteJob::takeLine() {
+    Line &line = m_session.line();
+    if (!line.Take(LineJob::NetworkWrite))
+        return false;
+    if (!m_session.SetPortOpen(true)) {
+        line.Release(LineJob::NetworkWrite);
+        m_session.Log(Text(T::kPortUnavailable));
+        return false;
+    }
+    return true;
+}
+
 bool NetworkWriteJob::Start(WritePace pace) {
     Line &line = m_session.line();
     if (IsRunning() || !line.CanTake(LineJob::NetworkWrite)) {
@@ -66,22 +78,42 @@ bool NetworkWriteJob::Start(WritePace pace) {
         m_session.Log(Text(kNoProject));
         return false;
     }
-    if (!line.Take(LineJob::NetworkWrite))
+    if (!takeLine())
         return false;
-    if (!m_session.SetPortOpen(true)) {
-        line.Release(LineJob::NetworkWrite);
-        m_session.Log(Text(T::kPortUnavailable));
-        return false;
-    }
-    // The last write's upload may be the very sender whose finished() started this one.
-    if (m_upload)
-        m_upload.release()->deleteLater();
-    m_result = {};
     NetworkWritePlan plan = PlanNetworkWrite(m_session.project(), m_session.protocol().UnreadAlPorts());
     for (const QString &text : plan.leftAlone)
         m_session.Log(text);
     m_projectText = BuildProjectText(m_session.project());
-    m_result.total = int(plan.commands.size());
+    m_retry = false;
+    beginSending(int(plan.commands.size()));
+    m_pacer->Start(std::move(plan.commands), pace);
+    return true;
+}
+
+bool NetworkWriteJob::RetryUnconfirmed(WritePace pace) {
+    if (IsRunning() || m_pacer->IsRunning() || m_pacer->Confirmations().Unconfirmed().empty())
+        return false;
+    Line &line = m_session.line();
+    if (!line.Take(LineJob::NetworkWrite))
+        return false;
+    if (!m_session.IsProjectOpen() || !m_session.SetPortOpen(true)) {
+        line.Release(LineJob::NetworkWrite);
+        m_session.Log(Text(T::kPortUnavailable));
+        return false;
+    }
+    m_retry = true;
+    beginSending(int(m_pacer->Confirmations().Unconfirmed().size()));
+    m_pacer->RetryUnconfirmed(pace);
+    return true;
+}
+
+// Everything but the command list, which the pacer gets next.
+void NetworkWriteJob::beginSending(int total) {
+    // The last write's upload may be the very sender whose finished() started this one.
+    if (m_upload)
+        m_upload.release()->deleteLater();
+    m_result = {};
+    m_result.total = total;
     m_pacer->SetBaud(m_session.ComPort().GetBaud());
     // Every frame passes the write first; it only counts replies, the dispatcher still logs
     // each one as it always has. The tap may outlive the job: it then passes everything on.
@@ -94,8 +126,7 @@ bool NetworkWriteJob::Start(WritePace pace) {
         return false;
     });
     m_phase = Phase::Sending;
-    m_pacer->Start(std::move(plan.commands), pace);
-    return true;
+    emit sendingStarted(total);
 }
 
 void NetworkWriteJob::Stop() {
@@ -125,7 +156,15 @@ void NetworkWriteJob::onPacerFinished(bool completed) {
         return;
     }
     logSummary();
-    uploadPdCfg();
+    if (m_retry) {
+        finish();
+    } else if (m_pdCfgUpload == PdCfgUpload::Caller) {
+        // The line stays held: the caller's upload goes on under this write's job.
+        m_phase = Phase::Idle;
+        emit finished();
+    } else {
+        uploadPdCfg();
+    }
 }
 
 void NetworkWriteJob::logSummary() {
@@ -145,8 +184,7 @@ void NetworkWriteJob::uploadPdCfg() {
     }
     m_pdCfg->close();
     m_phase = Phase::Copying;
-    m_uploadEstimateMs =
-        qint64(double(UploadLineTimeMs(size, m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
+    m_uploadEstimateMs = qint64(double(UploadLineTimeMs(size, m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
     m_uploadClock.start();
     m_upload = std::make_unique<FileJob>(m_session, m_session.project().settings.adr);
     connect(m_upload.get(), &FileJob::progress, this, &NetworkWriteJob::uploadProgress);
@@ -197,7 +235,7 @@ qint64 NetworkWriteJob::TimeLeftMs() const {
     in.msPerCommand = m_pacer->ExpectedMsPerCommand();
     // One a second, the upload starts one pause after the last command.
     in.lastPauseMs = oneASecond && m_pacer->Sent() > 0 ? m_pacer->IntervalMs() : 0;
-    in.fileBytes = qint64(m_projectText.size());
+    in.fileBytes = m_retry ? 0 : qint64(m_projectText.size());
     in.baud = m_pacer->Baud();
     in.lineFactor = m_pacer->MeasuredLineFactor();
     return WriteTimeLeftMs(in);

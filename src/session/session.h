@@ -25,6 +25,10 @@
 //  - line(): one job on the line at a time (line.h), with its refusal texts (line_texts.h).
 //  - dialogs(): the one Dialogs interface (session_dialogs.h).
 //  - Log()/logged: the main log. Settings: Addr, scan range, COM number and speed.
+//
+// Jobs on top of it, without widgets, shared by both front ends: NetworkWriteJob (writing
+// the project into the network, network_write_job.h) and FileJob (one file-manager
+// command on one device, file_job.h).
 #include <QObject>
 #include <QString>
 #include <cstdint>

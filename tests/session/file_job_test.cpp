@@ -180,8 +180,9 @@ TEST(FileJob, AStoppedOrBrokenDownloadLeavesNoPartialFile) {
         } else {
             ASSERT_TRUE(RunToEnd(on, job, true));
             EXPECT_FALSE(job.Result().noAnswer) << "the device did answer the start";
-            EXPECT_EQ(job.Result().error,
-                      QStringLiteral("Загрузка файла не удалась: ответы устройства теряются на линии. Файл не сохранён"));
+            EXPECT_EQ(
+                job.Result().error,
+                QStringLiteral("Загрузка файла не удалась: ответы устройства теряются на линии. Файл не сохранён"));
         }
         EXPECT_FALSE(job.Result().ok);
         EXPECT_FALSE(on.session().line().IsBusy());
@@ -326,6 +327,9 @@ TEST(FileJob, AFirmwareImageGoesUnderTheFirmwareJobAndStopEndsAnUpload) {
     FileJob job(on.session(), 240);
     ASSERT_TRUE(job.Put(Q(local / "fw.bin"), "bc.bin", LineJob::Firmware));
     EXPECT_TRUE(on.session().line().Holds(LineJob::Firmware));
+    FileJob second(on.session(), 238);
+    EXPECT_FALSE(second.Put(Q(local / "fw.bin"), "bc.bin", LineJob::Firmware)) << "never two uploads at once";
+    EXPECT_EQ(second.Result().error, LineBusyText(LineJob::Firmware));
     ASSERT_TRUE(RunToEnd(on, job, true));
     EXPECT_TRUE(job.Result().ok);
     EXPECT_EQ(ReadBytes(on.DeviceFolder(240) / "bc.bin"), image);

@@ -37,15 +37,13 @@ NetworkWriteTool::NetworkWriteTool(Session &session, MainViewServices &mainView,
     : QObject(mainView.mainWidget()), m_session(session), m_mainView(mainView),
       m_dialogs(session, mainView.mainWidget()), m_inpuFile(inpuFile), m_select(select), m_progress(progress) {
     setObjectName("NetworkWriteTool");
-    CommandExchange &exchange = session.protocol().Exchange();
-    m_pacer = std::make_unique<NetworkWritePacer>(
-        [this, &exchange](uint8_t address, const QByteArray &payload) {
-            return m_session.line().Holds(LineJob::NetworkWrite) && exchange.SendFrame(address, payload);
-        },
-        [this](const QString &text) { m_session.Log(text); }, exchange.Timings());
-    connect(m_pacer.get(), &NetworkWritePacer::commandSent, this, &NetworkWriteTool::onCommandSent);
-    connect(m_pacer.get(), &NetworkWritePacer::confirmationsChanged, this, &NetworkWriteTool::onConfirmations);
-    connect(m_pacer.get(), &NetworkWritePacer::finished, this, &NetworkWriteTool::onFinished);
+    // The job sends and logs; "pd.cfg" goes through the file manager, where it is seen.
+    m_job = std::make_unique<NetworkWriteJob>(session);
+    m_job->SetPdCfgUpload(NetworkWriteJob::PdCfgUpload::Caller);
+    connect(m_job.get(), &NetworkWriteJob::sendingStarted, this, &NetworkWriteTool::onSendingStarted);
+    connect(&m_job->Pacer(), &NetworkWritePacer::commandSent, this, &NetworkWriteTool::onCommandSent);
+    connect(&m_job->Pacer(), &NetworkWritePacer::confirmationsChanged, this, &NetworkWriteTool::onConfirmations);
+    connect(m_job.get(), &NetworkWriteJob::finished, this, &NetworkWriteTool::onJobFinished);
     if (m_progress) {
         connect(m_progress, &TfrProgress::stopRequested, this, &NetworkWriteTool::onStopRequested);
         btRetryUnconfirmed = m_progress->AddOutcomeButton("btRetryUnconfirmed", Text(T::kRetryButton));
@@ -57,12 +55,8 @@ NetworkWriteTool::NetworkWriteTool(Session &session, MainViewServices &mainView,
     connect(&m_timeLeftTick, &QTimer::timeout, this, &NetworkWriteTool::showTimeLeft);
     // The plan belongs to the project it was made from: a project closed, replaced or
     // created while the write paces must not get the old one's "pd.cfg" under its name.
-    connect(&session, &Session::projectClosed, m_pacer.get(), &NetworkWritePacer::Stop);
-    // The port lost or the program stopping: the write ends where it is.
-    connect(&session.line(), &Line::abortRequested, this, [this](LineJob job) {
-        if (job == LineJob::NetworkWrite)
-            m_pacer->Stop();
-    });
+    // (The job itself ends on the port lost or the program stopping.)
+    connect(&session, &Session::projectClosed, m_job.get(), &NetworkWriteJob::Stop);
 }
 
 // The file manager's upload handler holds a guarded pointer: nothing to undo here.
@@ -109,36 +103,20 @@ void NetworkWriteTool::writeNetwork() {
         return;
     // From the first command through the "pd.cfg" upload the write holds the line, and the
     // project cannot change: what is written, saved and uploaded is one project.
-    if (!m_session.line().Take(LineJob::NetworkWrite))
-        return;
-    NetworkWritePlan plan = PlanNetworkWrite(m_session.project(), m_session.protocol().UnreadAlPorts());
-    for (const QString &line : plan.leftAlone)
-        m_session.Log(line);
-    m_fileBytes = qint64(BuildProjectText(m_session.project()).size());
-    const WritePace pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
+    m_pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
     m_retry = false;
     m_uploadHandedOver = false;
-    m_phase = Phase::Sending;
-    emit runningChanged(true);
-    startSending(int(plan.commands.size()), pace);
-    m_pacer->Start(std::move(plan.commands), pace);
+    m_job->Start(m_pace);
 }
 
-// Everything but the command list, which Start or RetryUnconfirmed gives the pacer next.
-void NetworkWriteTool::startSending(int total, WritePace pace) {
-    m_pacer->SetBaud(m_session.ComPort().GetBaud());
-    // Every frame passes the write first; it only counts replies, the dispatcher still
-    // logs each one as it always has. The tap stays after the write (a pacer that does not
-    // run takes nothing) until another job sets its own: it may end inside this very call.
-    NetworkWritePacer *pacer = m_pacer.get();
-    m_session.protocol().SetReplyTap([pacer](const uint8_t *payload, int length, uint8_t source) {
-        pacer->TakeReply(payload, length, source);
-        return false;
-    });
+// The job holds the line and has planned; its first command goes out next.
+void NetworkWriteTool::onSendingStarted(int total) {
+    m_phase = Phase::Sending;
+    emit runningChanged(true);
     if (!m_progress)
         return;
-    m_progress->Start(Text(T::kProgressTitle), total, m_pacer->IntervalMs(), Text(T::kProgressDone));
-    m_progress->SetInfo(Text(pace == WritePace::Confirmed ? T::kPaceConfirmed : T::kPaceOneASecond));
+    m_progress->Start(Text(T::kProgressTitle), total, m_job->Pacer().IntervalMs(), Text(T::kProgressDone));
+    m_progress->SetInfo(Text(m_pace == WritePace::Confirmed ? T::kPaceConfirmed : T::kPaceOneASecond));
     m_progress->SetDetail({});
     m_timeLeftTick.start();
 }
@@ -148,7 +126,7 @@ void NetworkWriteTool::onCommandSent(int sent, int total) {
         return;
     Q_UNUSED(total);
     m_progress->SetDone(sent);
-    onConfirmations(m_pacer->Confirmations().Confirmed(), m_pacer->Confirmations().Total());
+    onConfirmations(Pacer().Confirmations().Confirmed(), Pacer().Confirmations().Total());
 }
 
 void NetworkWriteTool::onConfirmations(int confirmed, int total) {
@@ -164,21 +142,12 @@ void NetworkWriteTool::showTimeLeft() {
         m_progress->SetTimeLeftMs(std::max<qint64>(0, m_uploadEstimateMs - m_uploadClock.elapsed()));
         return;
     }
-    WriteTimeInput in;
-    const bool oneASecond = m_pacer->Pace() == WritePace::OneASecond;
-    in.commandsLeft = m_pacer->Total() - m_pacer->Sent();
-    in.msPerCommand = m_pacer->ExpectedMsPerCommand();
-    // One a second, the upload starts one pause after the last command.
-    in.lastPauseMs = oneASecond && m_pacer->Sent() > 0 ? m_pacer->IntervalMs() : 0;
-    in.fileBytes = m_retry ? 0 : m_fileBytes;
-    in.baud = m_pacer->Baud();
-    in.lineFactor = m_pacer->MeasuredLineFactor();
-    m_progress->SetTimeLeftMs(WriteTimeLeftMs(in));
+    m_progress->SetTimeLeftMs(m_job->TimeLeftMs());
 }
 
 void NetworkWriteTool::onStopRequested() {
     if (m_phase == Phase::Sending) {
-        m_pacer->Stop();
+        m_job->Stop();
     } else if (m_phase == Phase::Copying) {
         if (FileManagerApi *fm = m_mainView.fileManager())
             fm->StopTransfer();
@@ -188,7 +157,7 @@ void NetworkWriteTool::onStopRequested() {
 QString NetworkWriteTool::QuitQuestion() const {
     if (m_phase == Phase::Copying)
         return Text(T::kQuitWhileCopying);
-    return Text(T::kQuitWhileSending).arg(m_pacer->Sent()).arg(m_pacer->Total());
+    return Text(T::kQuitWhileSending).arg(m_job->Pacer().Sent()).arg(m_job->Pacer().Total());
 }
 
 void NetworkWriteTool::StopForQuit() {
@@ -201,9 +170,9 @@ void NetworkWriteTool::StopForQuit() {
     }
 }
 
-void NetworkWriteTool::onFinished(bool completed) {
-    if (!completed) {
-        m_session.line().Release(LineJob::NetworkWrite);
+void NetworkWriteTool::onJobFinished() {
+    if (m_job->Result().stopped) {
+        // The job gave the line back and said how far it got.
         m_timeLeftTick.stop();
         m_phase = Phase::Idle;
         if (m_progress)
@@ -211,20 +180,15 @@ void NetworkWriteTool::onFinished(bool completed) {
         emit runningChanged(false);
         return;
     }
-    logSummary();
+    // The job logged the summary and the unconfirmed commands; the outcome repeats it.
+    const WriteConfirmations &c = m_job->Pacer().Confirmations();
+    m_summary = Text(T::kSummary).arg(c.Confirmed()).arg(c.Total());
     if (m_retry) {
         showEnd({});
         return;
     }
+    // The line is still the write's: the upload goes on under it.
     uploadPdCfg();
-}
-
-void NetworkWriteTool::logSummary() {
-    const WriteConfirmations &c = m_pacer->Confirmations();
-    m_summary = Text(T::kSummary).arg(c.Confirmed()).arg(c.Total());
-    m_session.Log(m_summary);
-    for (int i : c.Unconfirmed())
-        m_session.Log(Text(T::kUnconfirmed) + m_pacer->Commands()[size_t(i)].device);
 }
 
 void NetworkWriteTool::uploadPdCfg() {
@@ -245,7 +209,7 @@ void NetworkWriteTool::uploadPdCfg() {
     const QString file = m_session.ProjectFileName();
     m_phase = Phase::Copying;
     m_uploadEstimateMs =
-        qint64(double(UploadLineTimeMs(QFileInfo(file).size(), m_pacer->Baud())) * m_pacer->MeasuredLineFactor());
+        qint64(double(UploadLineTimeMs(QFileInfo(file).size(), Pacer().Baud())) * Pacer().MeasuredLineFactor());
     m_uploadClock.start();
     if (m_progress) {
         m_progress->SetInfo(Text(T::kCopyingStep));
@@ -297,7 +261,7 @@ void NetworkWriteTool::showEnd(const QString &uploadLine) {
     if (!m_progress)
         return;
     QString text = m_summary;
-    const WriteConfirmations &c = m_pacer->Confirmations();
+    const WriteConfirmations &c = Pacer().Confirmations();
     const std::vector<int> missing = c.Unconfirmed();
     QStringList names;
     for (int i : missing) {
@@ -305,7 +269,7 @@ void NetworkWriteTool::showEnd(const QString &uploadLine) {
             names << QStringLiteral("…");
             break;
         }
-        names << m_pacer->Commands()[size_t(i)].device;
+        names << Pacer().Commands()[size_t(i)].device;
     }
     if (!names.isEmpty())
         text += "\n" + Text(T::kUnconfirmed) + names.join(QStringLiteral(", "));
@@ -317,22 +281,14 @@ void NetworkWriteTool::showEnd(const QString &uploadLine) {
 }
 
 void NetworkWriteTool::RetryUnconfirmed() {
-    if (IsRunning() || m_pacer->Confirmations().Unconfirmed().empty())
+    if (IsRunning() || Pacer().Confirmations().Unconfirmed().empty())
         return;
-    if (!m_session.IsProjectEditable() || !m_session.line().Take(LineJob::NetworkWrite))
+    if (!m_session.IsProjectEditable())
         return;
-    if (!m_session.IsProjectOpen() || !m_session.SetPortOpen(true)) {
-        m_session.line().Release(LineJob::NetworkWrite);
-        m_session.Log(Text(T::kPortUnavailable));
-        return;
-    }
-    const WritePace pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
+    m_pace = m_session.ConfirmedWritePace() ? WritePace::Confirmed : WritePace::OneASecond;
     m_retry = true;
     m_uploadHandedOver = false;
-    m_phase = Phase::Sending;
-    emit runningChanged(true);
-    startSending(int(m_pacer->Confirmations().Unconfirmed().size()), pace);
-    m_pacer->RetryUnconfirmed(pace);
+    m_job->RetryUnconfirmed(m_pace);
 }
 
 void NetworkWriteTool::CheckNetwork() {

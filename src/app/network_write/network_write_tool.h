@@ -2,7 +2,8 @@
 // "Сохранить проект В TALVIK" and the firmware updates: the questions, the choice of the
 // path (the network when the port opens, the PD's USB disk when it does not), the paced
 // write with its progress window, and the hand-over of "pd.cfg" or the firmware image to
-// the file manager's upload. What is sent and when is decided in tools/network_write.
+// the file manager's upload. The sending itself is the session's NetworkWriteJob, as in the
+// command-line program; what is sent and when is decided in tools/network_write.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "network_write/network_write_pacer.h"
 #include "network_write/removable_drives.h"
 #include "main_view_services.h"
+#include "network_write_job.h"
 #include "window_dialogs.h"
 
 class Session;
@@ -36,7 +38,7 @@ public:
 
     // From the first command through the end of the "pd.cfg" upload.
     bool IsRunning() const;
-    NetworkWritePacer &Pacer() { return *m_pacer; }
+    NetworkWritePacer &Pacer() { return m_job->Pacer(); }
     // The question asked before the program quits under a running write, with how far it got.
     QString QuitQuestion() const;
     // The program is closing: no further command goes, a running upload ends.
@@ -58,16 +60,15 @@ private:
     enum class Phase { Idle, Sending, Copying };
     void writeNetwork();
     void writeUsbDisk();
-    void startSending(int total, WritePace pace);
+    void onSendingStarted(int total);
     void onCommandSent(int sent, int total);
     void onConfirmations(int confirmed, int total);
-    void onFinished(bool completed);
+    void onJobFinished();
     void onStopRequested();
     void uploadPdCfg();
     void onUploadFinished(bool whole, const QString &reason);
     // The write is over: the summary and the upload's end in the progress window.
     void showEnd(const QString &uploadLine);
-    void logSummary();
     void showTimeLeft();
     QString title() const;
 
@@ -78,12 +79,12 @@ private:
     TfrInpuFile *m_inpuFile;
     TfrSelect *m_select;
     TfrProgress *m_progress;
-    std::unique_ptr<NetworkWritePacer> m_pacer;
+    std::unique_ptr<NetworkWriteJob> m_job;
     Phase m_phase = Phase::Idle;
+    WritePace m_pace = WritePace::OneASecond; // of the write starting or running
     bool m_retry = false;
     // The upload of "pd.cfg" runs under the write's job: the file manager gives the line back.
     bool m_uploadHandedOver = false;
-    qint64 m_fileBytes = 0;       // "pd.cfg" as the project will be saved
     QTimer m_timeLeftTick;        // the time left counts down between events too
     QElapsedTimer m_uploadClock;
     qint64 m_uploadEstimateMs = 0;
