@@ -2,8 +2,10 @@
 
 #include "serial_device.h"
 
-QString OpenFailureText(int comNumber, OpenError error, const QString &path) {
-    const QString head = QStringLiteral("Не удалось открыть порт COM%1").arg(comNumber);
+namespace {
+// "Не удалось открыть порт <name>: <why>"; `path` is named after the reason when given.
+QString OpenFailureFor(const QString &portName, OpenError error, const QString &path) {
+    const QString head = QStringLiteral("Не удалось открыть порт %1").arg(portName);
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
     switch (error) {
     case OpenError::None:
@@ -20,6 +22,15 @@ QString OpenFailureText(int comNumber, OpenError error, const QString &path) {
         break;
     }
     return head + QStringLiteral(": это не последовательный порт или он не отвечает") + where;
+}
+} // namespace
+
+QString OpenFailureText(int comNumber, OpenError error, const QString &path) {
+    return OpenFailureFor(QStringLiteral("COM%1").arg(comNumber), error, path);
+}
+
+QString DeviceOpenFailureText(const QString &devicePath, OpenError error) {
+    return OpenFailureFor(devicePath, error, {});
 }
 
 QString DeviceGoneText(int comNumber) {

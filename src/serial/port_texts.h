@@ -7,6 +7,8 @@ enum class OpenError;
 
 // "Не удалось открыть порт COM3: ..." with the reason (not found, busy, no rights) and the path tried.
 QString OpenFailureText(int comNumber, OpenError error, const QString &path);
+// The same for a port given by its device path: "Не удалось открыть порт /dev/ttyUSB0: ...".
+QString DeviceOpenFailureText(const QString &devicePath, OpenError error);
 QString DeviceGoneText(int comNumber);
 QString DeviceBackText(int comNumber);
 // The port's path is back, but with another device behind it (a terminal that took a
