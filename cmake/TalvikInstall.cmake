@@ -1,8 +1,9 @@
 # What `cmake --install` lays out, and the Debian package `cpack -G DEB` makes of it:
-#   bin/talvikcfg, bin/talvik-sim
+#   bin/talvikcfg, bin/talvikctl, bin/talvik-sim
 #   share/applications/<id>.desktop, share/metainfo/<id>.metainfo.xml
 #   share/icons/hicolor/{scalable,16x16,...,256x256}/apps/talvikcfg.{svg,png}
-#   share/man/man1/talvikcfg.1.gz, talvik-sim.1.gz
+#   share/man/man1/talvikcfg.1.gz, talvikctl.1.gz, talvik-sim.1.gz
+#   share/bash-completion/completions/talvikctl
 #   share/doc/talvikcfg/copyright, changelog.gz
 # Everything names its version from project(); the release date goes with it.
 set(TALVIK_RELEASE_DATE 2026-12-10 CACHE STRING "Date of the release of PROJECT_VERSION (YYYY-MM-DD)")
@@ -15,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TALVIK <support@talvik.example>" CACHE STRI
 set(pkg_src ${PROJECT_SOURCE_DIR}/packaging)
 set(pkg_out ${PROJECT_BINARY_DIR}/packaging)
 
-install(TARGETS talvikcfg talvik-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS talvikcfg talvikctl talvik-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${pkg_src}/${TALVIK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${pkg_src}/${TALVIK_APP_ID}.metainfo.xml.in ${pkg_out}/${TALVIK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${pkg_out}/${TALVIK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -39,7 +40,7 @@ math(EXPR month_index "${m} - 1")
 list(GET month_names ${month_index} month_name)
 set(TALVIK_RELEASE_DATE_RFC2822 "${d} ${month_name} ${y} 12:00:00 +0000")
 set(gz_files "")
-foreach(page talvikcfg talvik-sim)
+foreach(page talvikcfg talvikctl talvik-sim)
   configure_file(${pkg_src}/man/${page}.1.in ${pkg_out}/${page}.1 @ONLY)
   list(APPEND gz_files ${pkg_out}/${page}.1)
 endforeach()
@@ -52,7 +53,10 @@ foreach(f ${gz_files})
   list(APPEND gz_outputs ${f}.gz)
 endforeach()
 add_custom_target(packaging_docs ALL DEPENDS ${gz_outputs})
-install(FILES ${pkg_out}/talvikcfg.1.gz ${pkg_out}/talvik-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${pkg_out}/talvikcfg.1.gz ${pkg_out}/talvikctl.1.gz ${pkg_out}/talvik-sim.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks a command's completion up when the command is first completed.
+install(FILES ${pkg_src}/bash-completion/talvikctl DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${pkg_out}/copyright ${pkg_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/talvikcfg)
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; Qt's Russian
@@ -69,7 +73,8 @@ BC line units and their AL subscriber lines) through one serial port, keeps
 the network as a project file, reads and writes the devices, scans the bus,
 manages device files and uploads firmware. The user interface is in Russian.
 
-The package also holds talvik-sim, a simulated network on a pseudo-terminal.")
+The package also holds talvikctl, the same service jobs for a terminal and
+for scripts, and talvik-sim, a simulated network on a pseudo-terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TALVIK_HOMEPAGE_URL})

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           xvfb xauth
           dpkg-dev lintian desktop-file-utils appstream
-          openbox ccache)
+          openbox ccache bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -58,6 +58,8 @@ mkdir -p "$home"
 run() { env -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$@"; }
 [ "$(run "$root/usr/bin/talvikcfg" --version)" = "talvikcfg $version" ] || fail "talvikcfg --version"
 run "$root/usr/bin/talvikcfg" --help | grep -q '^Использование: talvikcfg' || fail "talvikcfg --help"
+[ "$(run "$root/usr/bin/talvikctl" --version)" = "talvikctl $version" ] || fail "talvikctl --version"
+run "$root/usr/bin/talvikctl" --help | grep -q '^Использование: talvikctl' || fail "talvikctl --help"
 
 project="$scratch/Проект сети.cfg"
 printf 'setting:{adr:250}\r\ndevice:{adr:238}\r\nzone:{adr:238,prt:1,num:101}\r\n' >"$project"
@@ -76,7 +78,7 @@ wait "$app_pid" || fail "talvikcfg did not end cleanly on SIGTERM"
 [ -f "$home/.config/talvik/talvikcfg.ini" ] || fail "no settings file under HOME/.config/talvik"
 grep -q '^Number=' "$home/.config/talvik/talvikcfg.ini" || fail "settings file without [COM] Number"
 # Nothing beside the installed programs, though this folder is writable.
-[ "$(ls "$root/usr/bin")" = "$(printf 'talvik-sim\ntalvikcfg')" ] || fail "files written into usr/bin"
+[ "$(ls "$root/usr/bin")" = "$(printf 'talvik-sim\ntalvikcfg\ntalvikctl')" ] || fail "files written into usr/bin"
 
 # The simulator registers its COM link in the same folder.
 exec {simout}< <(exec env -u XDG_CONFIG_HOME HOME="$home" "$root/usr/bin/talvik-sim" 2>/dev/null)
@@ -85,7 +87,24 @@ pids+=("$sim_pid")
 IFS= read -r -t 30 -u "$simout" line || fail "talvik-sim did not report its port"
 echo "talvik-sim: $line"
 [[ "$line" =~ ^(COM[0-9]+)\ -\>\  ]] || fail "talvik-sim: unexpected first line"
-[ -L "$home/.config/talvik/ports/${BASH_REMATCH[1]}" ] || fail "no COM link under HOME/.config/talvik/ports"
+com=${BASH_REMATCH[1]}
+[ -L "$home/.config/talvik/ports/$com" ] || fail "no COM link under HOME/.config/talvik/ports"
+
+# The unpacked talvikctl finds the simulator by the same COM number, at the real pace.
+scanned=$(run "$root/usr/bin/talvikctl" --com "${com#COM}" scan 249-251) || fail "talvikctl scan exited $?"
+echo "talvikctl: $scanned"
+[[ "$scanned" == "Адрес:250 "* ]] || fail "talvikctl scan did not find the simulated PD"
+
+# Its bash completion offers that COM number.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  offered=$(HOME="$home" XDG_CONFIG_HOME="" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    COMP_WORDS=(talvikctl --com ""); COMP_CWORD=2; COMP_LINE="talvikctl --com "; COMP_POINT=${#COMP_LINE}
+    _talvikctl talvikctl "" --com
+    printf "%s " "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/talvikctl")
+  [[ " $offered" == *" ${com#COM} "* ]] || fail "bash completion of --com offers '$offered', not ${com#COM}"
+fi
 kill -TERM "$sim_pid"
 wait "$sim_pid" || true
 
