@@ -57,3 +57,13 @@ void CliContext::ReportPortLost() {
     const QString port = s.device.isEmpty() ? QStringLiteral("COM%1").arg(s.com) : s.device;
     m_out.Error(QStringLiteral("порт %1 закрыт: устройство отключено").arg(port));
 }
+
+std::optional<std::pair<int, int>> CliContext::AddressRange(const QString &usage) {
+    if (m_request.hasRange)
+        return std::make_pair(m_request.from, m_request.to);
+    const auto range = SettingsScanRange(Setup());
+    if (!range)
+        m_out.Error(QStringLiteral("диапазон сканирования в настройках «%1»-«%2» не подходит; укажите его: %3")
+                        .arg(Setup().scanStart, Setup().scanStop, usage));
+    return range;
+}

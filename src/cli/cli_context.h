@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "cli_output.h"
 #include "cli_request.h"
@@ -26,6 +28,10 @@ public:
 
     // The settings and command-line values, read once (without opening anything).
     const PortSetup &Setup();
+    // The address range of scan and read: the command line's, else the settings' scan
+    // range, as the window's scanner takes it. Nothing after saying why when the settings'
+    // texts make no range; `usage` shows how to give one ("scan ОТ-ДО").
+    std::optional<std::pair<int, int>> AddressRange(const QString &usage);
     // Opens the port: true, or false after saying why (exit code 3 follows).
     bool OpenPort();
     Session &session();

@@ -4,11 +4,10 @@
 #include "cli_json.h"
 #include "cli_text.h"
 #include "commands.h"
-#include "device_protocol.h"
-#include "job_loop.h"
 #include "network_check/network_check_run.h"
 #include "project_input.h"
 #include "session.h"
+#include "tapped_run.h"
 
 namespace {
 bool Heard(ReadState state) {
@@ -45,32 +44,10 @@ int RunCheck(CliContext &ctx) {
         return CliExit::kDiffers;
     }
 
-    QObject guard;
-    JobLoop loop;
-    NetworkCheckRun run([&session](uint8_t address,
-                                   const QByteArray &payload) { return session.exchange().SendFrame(address, payload); },
-                        ctx.timings());
-    session.protocol().SetReplyTap([&](const uint8_t *payload, int length, uint8_t source) {
-        return session.line().Holds(LineJob::NetworkCheck) && run.TakeReply(payload, length, source);
-    });
-    bool bySignal = false;
-    bool portLost = false;
-    QObject::connect(&run, &NetworkCheckRun::progress, &guard,
-                     [&](int done, int total) { out.Progress().Update(done, total); });
-    QObject::connect(&run, &NetworkCheckRun::finished, &guard, [&] { loop.Finish(CliExit::kDone); });
-    ctx.OnStop(&guard, [&] {
-        bySignal = true;
-        run.Stop();
-    });
-    ctx.OnPortLost(&guard, [&] {
-        portLost = true;
-        run.Stop();
-    });
-    run.Start(session.project());
-    loop.Exec();
-    session.protocol().SetReplyTap({});
-    session.line().Release(LineJob::NetworkCheck);
-    out.Progress().Clear();
+    NetworkCheckRun run(SessionFrameSender(session), ctx.timings());
+    const TappedRunEnd end = RunTapped(ctx, LineJob::NetworkCheck, run, [&] { run.Start(session.project()); });
+    const bool bySignal = end.bySignal;
+    const bool portLost = end.portLost;
 
     const CheckReport report = run.Report();
     for (const CheckRow &row : report.rows)

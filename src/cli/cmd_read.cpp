@@ -5,12 +5,11 @@
 #include "cli_exit.h"
 #include "cli_json.h"
 #include "commands.h"
-#include "device_protocol.h"
-#include "job_loop.h"
 #include "network_read/network_read_run.h"
 #include "output_file.h"
 #include "project_file.h"
 #include "session.h"
+#include "tapped_run.h"
 
 namespace {
 constexpr int kScenarios = kNotifyCount - 1;
@@ -41,17 +40,10 @@ int RunRead(CliContext &ctx) {
             return CliExit::kUsage;
         }
     }
-    int from = r.from, to = r.to;
-    if (!r.hasRange) {
-        const auto range = SettingsScanRange(ctx.Setup());
-        if (!range) {
-            out.Error(QStringLiteral("диапазон сканирования в настройках «%1»-«%2» не подходит; укажите его: "
-                                     "read --range ОТ-ДО")
-                          .arg(ctx.Setup().scanStart, ctx.Setup().scanStop));
-            return CliExit::kUsage;
-        }
-        std::tie(from, to) = *range;
-    }
+    const auto range = ctx.AddressRange(QStringLiteral("read --range ОТ-ДО"));
+    if (!range)
+        return CliExit::kUsage;
+    const auto [from, to] = *range;
     if (!ctx.OpenPort())
         return CliExit::kPort;
     Session &session = ctx.session();
@@ -60,32 +52,10 @@ int RunRead(CliContext &ctx) {
         return CliExit::kDiffers;
     }
 
-    QObject guard;
-    JobLoop loop;
-    NetworkReadRun run([&session](uint8_t address,
-                                  const QByteArray &payload) { return session.exchange().SendFrame(address, payload); },
-                       ctx.timings());
-    session.protocol().SetReplyTap([&](const uint8_t *payload, int length, uint8_t source) {
-        return session.line().Holds(LineJob::NetworkRead) && run.TakeReply(payload, length, source);
-    });
-    bool bySignal = false;
-    bool portLost = false;
-    QObject::connect(&run, &NetworkReadRun::progress, &guard,
-                     [&](int done, int total) { out.Progress().Update(done, total); });
-    QObject::connect(&run, &NetworkReadRun::finished, &guard, [&] { loop.Finish(CliExit::kDone); });
-    ctx.OnStop(&guard, [&] {
-        bySignal = true;
-        run.Stop();
-    });
-    ctx.OnPortLost(&guard, [&] {
-        portLost = true;
-        run.Stop();
-    });
-    run.Start(from, to);
-    loop.Exec();
-    session.protocol().SetReplyTap({});
-    session.line().Release(LineJob::NetworkRead);
-    out.Progress().Clear();
+    NetworkReadRun run(SessionFrameSender(session), ctx.timings());
+    const TappedRunEnd end = RunTapped(ctx, LineJob::NetworkRead, run, [&] { run.Start(from, to); });
+    const bool bySignal = end.bySignal;
+    const bool portLost = end.portLost;
 
     QStringList notRead;
     for (const QString &name : run.NotRead())

@@ -12,18 +12,11 @@
 #include "session.h"
 
 int RunScan(CliContext &ctx) {
-    const CliRequest &r = ctx.request();
     CliOutput &out = ctx.out();
-    int from = r.from, to = r.to;
-    if (!r.hasRange) {
-        const auto range = SettingsScanRange(ctx.Setup());
-        if (!range) {
-            out.Error(QStringLiteral("диапазон сканирования в настройках «%1»-«%2» не подходит; укажите его: scan ОТ-ДО")
-                          .arg(ctx.Setup().scanStart, ctx.Setup().scanStop));
-            return CliExit::kUsage;
-        }
-        std::tie(from, to) = *range;
-    }
+    const auto range = ctx.AddressRange(QStringLiteral("scan ОТ-ДО"));
+    if (!range)
+        return CliExit::kUsage;
+    const auto [from, to] = *range;
     if (!ctx.OpenPort())
         return CliExit::kPort;
     Session &session = ctx.session();
