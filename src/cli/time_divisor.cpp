@@ -19,8 +19,10 @@ ProtocolTimings DividedTimings(const ProtocolTimings &timings, int divisor) {
     for (int *ms : {&t.repeatIntervalMs, &t.sweepIntervalMs, &t.fileRepeatIntervalMs, &t.uploadPartResendMs,
                     &t.downloadReplyMarginMs, &t.fileWaitTickMs, &t.fileListAfterDeleteMs, &t.fileListAfterChangeMs,
                     &t.fileRebootWaitMs, &t.scanIntervalMs, &t.voltagePollMs, &t.portReturnCheckMs,
-                    &t.networkWriteIntervalMs, &t.writeReplyMs, &t.writeConfirmedGapMs, &t.checkIntervalMs})
+                    &t.networkWriteIntervalMs, &t.writeConfirmedGapMs, &t.checkIntervalMs})
         *ms = std::max(1, *ms / divisor);
+    // writeReplyMs stays: it is no pace (a confirmed write goes on as soon as the reply is in),
+    // and on a loaded test machine a reply counted as missing makes a command look lost.
     // Counts, not intervals: repeatTransmissions, fileRepeatTransmissions, uploadPartResends,
     // downloadPartBytes, downloadRestarts, writeResends.
     return t;

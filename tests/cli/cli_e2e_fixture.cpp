@@ -20,7 +20,12 @@ std::string ReadAll(const fs::path &p) {
 
 std::unique_ptr<QProcess> Launch(const QStringList &args) {
     auto process = std::make_unique<QProcess>();
+    // The installed program keeps its settings under the home folder: one of the tests' own,
+    // so no run reads the settings of the user who runs the tests.
+    static const TempDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.path().string()));
+    env.remove("XDG_CONFIG_HOME");
     env.insert("TALVIKCTL_TIME_DIVISOR", QString::number(kDivisor));
     process->setProcessEnvironment(env);
     process->setProgram(QStringLiteral(TALVIKCTL_PATH));

@@ -59,6 +59,8 @@ TEST(CliSetup, TimeDivisorShrinksIntervalsNotCounts) {
     EXPECT_EQ(t.checkIntervalMs, 50);
     EXPECT_EQ(t.fileRebootWaitMs, 6000);
     EXPECT_EQ(t.writeConfirmedGapMs, 1); // never 0: a zero timer would spin
+    EXPECT_EQ(t.networkWriteIntervalMs, 100);
+    EXPECT_EQ(t.writeReplyMs, kRealTimings.writeReplyMs); // a wait for a reply, not a pace
     EXPECT_EQ(t.repeatTransmissions, kRealTimings.repeatTransmissions);
     EXPECT_EQ(t.downloadPartBytes, kRealTimings.downloadPartBytes);
     EXPECT_EQ(t.writeResends, kRealTimings.writeResends);

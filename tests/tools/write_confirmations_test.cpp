@@ -113,6 +113,19 @@ TEST(WriteConfirmations, RepliesMatchTheirCommandsWhateverOrderTheyComeIn) {
     }
 }
 
+// A pseudo-terminal or a buffering adapter hands the command over at once and the device
+// answers before the bytes would have been on a real line: the reply still counts.
+TEST(WriteConfirmations, AReplyBeforeTheEstimatedWireTimeAnswersACommandAlreadyQueued) {
+    WriteConfirmations c = Fixture();
+    c.Sent(1, /*leftAtMs=*/40, kReplyMs, /*queuedAtMs=*/0);
+    const std::string ok = "OK_SETDEVICE";
+    EXPECT_EQ(c.Take(reinterpret_cast<const uint8_t *>(ok.data()), int(ok.size()), 240, 2), 1);
+    EXPECT_EQ(c.State(1), CommandState::Confirmed);
+    // Its deadline still counts from the estimated end on the wire.
+    c.Sent(2, 40, kReplyMs, 0);
+    EXPECT_EQ(c.NextDeadline(), 40 + kReplyMs);
+}
+
 TEST(WriteConfirmations, CountsAndTheCommandsLeftUnconfirmed) {
     WriteConfirmations c = Fixture();
     for (int i = 0; i < 5; ++i)

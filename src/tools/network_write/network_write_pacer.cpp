@@ -91,7 +91,7 @@ void NetworkWritePacer::sendCurrent() {
     ++m_transmissions;
     const int64_t sentAt = now();
     m_sentAtMs[size_t(index)] = sentAt;
-    m_confirmations.Sent(index, sentAt + wireMs(c.payload.size() + kFrameOverhead), m_timings.writeReplyMs);
+    m_confirmations.Sent(index, sentAt + wireMs(c.payload.size() + kFrameOverhead), m_timings.writeReplyMs, sentAt);
     armReplyTimer();
     if (m_pace == WritePace::OneASecond) {
         ++m_pos;

@@ -1,5 +1,7 @@
 #include "write_confirmations.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <cstring>
 
@@ -20,14 +22,14 @@ WriteConfirmations WriteConfirmations::For(const std::vector<WriteCommand> &comm
     return WriteConfirmations(std::move(expected));
 }
 
-void WriteConfirmations::Sent(int index, int64_t leftAtMs, int replyMs) {
+void WriteConfirmations::Sent(int index, int64_t leftAtMs, int replyMs, int64_t queuedAtMs) {
     if (index < 0 || index >= Total())
         return;
     Entry &e = m_entries[size_t(index)];
     if (e.state == CommandState::Confirmed)
         return;
     e.state = CommandState::Awaiting;
-    e.leftAtMs = leftAtMs;
+    e.queuedAtMs = queuedAtMs < 0 ? leftAtMs : std::min(queuedAtMs, leftAtMs);
     e.deadlineMs = leftAtMs + replyMs;
     e.order = ++m_sendCount;
 }
@@ -37,9 +39,9 @@ int WriteConfirmations::oldestAwaiting(uint8_t source, int64_t nowMs, bool (*fit
     int best = -1;
     for (int i = 0; i < Total(); ++i) {
         const Entry &e = m_entries[size_t(i)];
-        // A reply that arrives before its command has left the port cannot answer it: it
-        // is an earlier command's (a device that answered twice).
-        if (e.state != CommandState::Awaiting || e.expected.address != source || e.leftAtMs > nowMs ||
+        // A reply that arrives before its command went to the port cannot answer it: it is
+        // an earlier command's (a device that answered twice).
+        if (e.state != CommandState::Awaiting || e.expected.address != source || e.queuedAtMs > nowMs ||
             !fits(e.expected, number))
             continue;
         if (best < 0 || e.order < m_entries[size_t(best)].order)

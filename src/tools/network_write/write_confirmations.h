@@ -31,8 +31,11 @@ public:
     static WriteConfirmations For(const std::vector<WriteCommand> &commands);
 
     // Command `index` has left the port at `leftAtMs` (again, for a resend); a reply is
-    // due by `leftAtMs + replyMs`.
-    void Sent(int index, int64_t leftAtMs, int replyMs);
+    // due by `leftAtMs + replyMs`. `queuedAtMs` (default: `leftAtMs`) is when it was handed
+    // to the port: a reply after that may answer it. The time on the wire is an estimate
+    // from the line rate, and a link without one (a pseudo-terminal, an adapter that
+    // buffers) delivers the command and its answer sooner.
+    void Sent(int index, int64_t leftAtMs, int replyMs, int64_t queuedAtMs = -1);
     // A received frame. The index of the command it confirmed or refused, -1 when it
     // answers none of them (not a write reply, late, repeated, from elsewhere).
     int Take(const uint8_t *payload, int length, uint8_t source, int64_t nowMs);
@@ -52,7 +55,7 @@ private:
     struct Entry {
         Expected expected;
         CommandState state = CommandState::NotSent;
-        int64_t leftAtMs = 0;
+        int64_t queuedAtMs = 0;
         int64_t deadlineMs = 0;
         int64_t order = 0; // when it last went out, in sending order
     };
