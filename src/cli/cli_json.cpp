@@ -13,7 +13,7 @@ double Volts(float v) {
     return std::round(double(v) * 10.0) / 10.0;
 }
 
-// "stopped" appears where the contract has it always, and on every object a signal ended.
+// "stopped" is always there for read and write (the manual page says so), and on every object a signal ended.
 void MarkStopped(QJsonObject &o, bool stopped) {
     if (stopped)
         o.insert("stopped", true);
