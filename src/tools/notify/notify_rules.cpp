@@ -90,7 +90,10 @@ int DaysIn(int month, int year) {
 }
 
 std::string TwoDigits(int v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
+    // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) on "0" + std::string.
+    std::string text = v < 10 ? "0" : "";
+    text += std::to_string(v);
+    return text;
 }
 } // namespace
 
