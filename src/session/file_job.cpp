@@ -78,6 +78,17 @@ FileJob::~FileJob() {
         m_session.line().Release(m_job);
 }
 
+bool FileJob::begin(const QString &deviceName, Kind kind, LineJob job) {
+    if (m_running)
+        return false;
+    if (deviceName.isEmpty()) {
+        m_result = {};
+        m_result.error = Text(FileJobText::kNoDeviceName);
+        return false;
+    }
+    return begin(kind, job);
+}
+
 bool FileJob::begin(Kind kind, LineJob job) {
     // A second command while one runs would replace the first one's result under it.
     if (m_running)
@@ -150,14 +161,7 @@ bool FileJob::List() {
 }
 
 bool FileJob::Get(const QString &deviceName, const QString &localPath) {
-    if (m_running)
-        return false;
-    if (deviceName.isEmpty()) {
-        m_result = {};
-        m_result.error = Text(FileJobText::kNoDeviceName);
-        return false;
-    }
-    if (!begin(Kind::Get, LineJob::FileCommand))
+    if (!begin(deviceName, Kind::Get, LineJob::FileCommand))
         return false;
     m_localPath = localPath;
     if (!m_logic.StartDownload(deviceName, localPath)) {
@@ -168,14 +172,7 @@ bool FileJob::Get(const QString &deviceName, const QString &localPath) {
 }
 
 bool FileJob::Put(const QString &localPath, const QString &deviceName, LineJob job) {
-    if (m_running)
-        return false;
-    if (deviceName.isEmpty()) {
-        m_result = {};
-        m_result.error = Text(FileJobText::kNoDeviceName);
-        return false;
-    }
-    if (!begin(Kind::Put, job))
+    if (!begin(deviceName, Kind::Put, job))
         return false;
     m_localPath = localPath;
     if (!m_logic.StartUpload(localPath, deviceName)) {
@@ -187,14 +184,7 @@ bool FileJob::Put(const QString &localPath, const QString &deviceName, LineJob j
 }
 
 bool FileJob::Remove(const QString &deviceName) {
-    if (m_running)
-        return false;
-    if (deviceName.isEmpty()) {
-        m_result = {};
-        m_result.error = Text(FileJobText::kNoDeviceName);
-        return false;
-    }
-    if (!begin(Kind::Remove, LineJob::FileCommand))
+    if (!begin(deviceName, Kind::Remove, LineJob::FileCommand))
         return false;
     if (!m_logic.Delete(deviceName))
         return refuse(m_view.message);

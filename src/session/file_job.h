@@ -82,6 +82,8 @@ private:
     enum class Kind { List, Get, Put, Remove, Format, Reboot };
     // Takes the line, opens the port and sets the reply tap; false (error set) when not.
     bool begin(Kind kind, LineJob job);
+    // The same for a command on one named file: refused, with its reason, when the name is empty.
+    bool begin(const QString &deviceName, Kind kind, LineJob job);
     // The logic sent nothing after all: the line goes back, the error is the logic's message.
     bool refuse(const QString &error);
     bool takeReply(const uint8_t *payload, int length, uint8_t source);
